@@ -1,0 +1,810 @@
+#include "data/Dataset.h"
+
+#include "data/FilterExpression.h"
+#include "data/fb/Connection.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+QString quoted(const QString& name) { return '"' + QString(name).replace('"', "\"\"") + '"'; }
+
+bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+// Values of one field compared for sorting and locating: NULL first, numbers as numbers.
+int compareField(const QVariant& a, const QVariant& b) {
+    const bool an = isNullValue(a), bn = isNullValue(b);
+    if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
+    switch (a.typeId()) {
+    case QMetaType::QString: return QString::compare(a.toString(), b.toString());
+    case QMetaType::QDate: return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
+    case QMetaType::QDateTime:
+        return a.toDateTime() < b.toDateTime() ? -1 : (b.toDateTime() < a.toDateTime() ? 1 : 0);
+    case QMetaType::QByteArray: return a.toByteArray().compare(b.toByteArray());
+    default: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    }
+}
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+    const bool an = isNullValue(a), bn = isNullValue(b);
+    if (an || bn) return an == bn;
+    if (a.typeId() == b.typeId()) return a == b;
+    return compareField(a, b) == 0;
+}
+
+FieldType fieldTypeOf(fb::ColumnType type) {
+    switch (type) {
+    case fb::ColumnType::SmallInt: return FieldType::SmallInt;
+    case fb::ColumnType::Integer: return FieldType::Integer;
+    case fb::ColumnType::BigInt: return FieldType::LargeInt;
+    case fb::ColumnType::Double:
+    case fb::ColumnType::Numeric: return FieldType::Float;
+    case fb::ColumnType::VarChar:
+    case fb::ColumnType::Char: return FieldType::String;
+    case fb::ColumnType::Date: return FieldType::Date;
+    case fb::ColumnType::Time: return FieldType::Time;
+    case fb::ColumnType::Timestamp: return FieldType::DateTime;
+    case fb::ColumnType::Blob: return FieldType::Blob;
+    case fb::ColumnType::Boolean: return FieldType::Boolean;
+    default: return FieldType::Unknown;
+    }
+}
+
+const QString RecordGoneText =
+    QStringLiteral("Запись не найдена: она была изменена или удалена. Обновите данные.");
+
+} // namespace
+
+DatasetError::DatasetError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+
+struct Dataset::Record {
+    QList<QVariant> values;
+    QByteArray dbKey;   // tables without a primary key
+};
+
+class Dataset::MasterLink : public DataLink {
+public:
+    explicit MasterLink(Dataset* detail) : m_detail(detail) {}
+    void activeChanged() override { m_detail->masterChanged(false); }
+    void dataSetChanged() override { m_detail->masterChanged(false); }
+    void dataSetScrolled(int) override { m_detail->masterChanged(true); }
+    void recordChanged(Field* field) override {
+        if (!field || field->fieldName().compare(m_detail->m_masterField, Qt::CaseInsensitive) == 0)
+            m_detail->masterChanged(false);
+    }
+
+private:
+    Dataset* m_detail;
+};
+
+// Holds calculated-field state for the time a handler computes one record.
+class CalcScope {
+public:
+    CalcScope(DatasetState& state) : m_state(state), m_saved(state) { state = DatasetState::CalcFields; }
+    ~CalcScope() { m_state = m_saved; }
+
+private:
+    DatasetState& m_state;
+    DatasetState m_saved;
+};
+
+Dataset::Dataset(const QString& name, QObject* parent) : QObject(parent) { setObjectName(name); }
+
+Dataset::~Dataset() {
+    m_masterLink.reset();
+    for (DataSource* source : std::as_const(m_sources)) source->m_dataset = nullptr;
+}
+
+void Dataset::setKey(const QString& keyField, const QString& generator) {
+    m_keyField = keyField;
+    m_generator = generator;
+    m_keyless = keyField.isEmpty();
+}
+
+void Dataset::setMasterSource(DataSource* master, const QString& masterField, const QString& detailField) {
+    m_masterField = masterField;
+    m_detailField = detailField;
+    if (!master) {
+        m_masterLink.reset();
+        return;
+    }
+    if (!m_masterLink) m_masterLink = std::make_unique<MasterLink>(this);
+    m_masterLink->setDataSource(master);
+}
+
+// ---------------------------------------------------------------- fields
+
+Field* Dataset::field(const QString& name) {
+    if (Field* f = findField(name)) return f;
+    if (isActive()) throw DatasetError(QString("Поле «%1» не найдено в «%2»").arg(name, objectName()));
+    m_ownedFields.push_back(std::make_unique<Field>(this, name.toUpper(), FieldKind::Data, FieldType::Unknown, 0));
+    return m_ownedFields.back().get();
+}
+
+Field* Dataset::addCalculatedField(const QString& name, FieldType type, int size) {
+    if (findField(name)) throw DatasetError(QString("Поле «%1» уже есть в «%2»").arg(name, objectName()));
+    m_ownedFields.push_back(std::make_unique<Field>(this, name.toUpper(), FieldKind::Calculated, type, size));
+    return m_ownedFields.back().get();
+}
+
+Field* Dataset::findField(const QString& name) const {
+    for (const auto& f : m_ownedFields)
+        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
+    return nullptr;
+}
+
+Field* Dataset::fieldByName(const QString& name) const {
+    Field* f = findField(name);
+    if (!f || (isActive() && f->index() < 0))
+        throw DatasetError(QString("Поле «%1» не найдено в «%2»").arg(name, objectName()));
+    return f;
+}
+
+Field* Dataset::keyField() const { return m_keyField.isEmpty() ? nullptr : findField(m_keyField); }
+
+void Dataset::bindFields(const QList<fb::Column>& columns) {
+    std::vector<Field*> order;
+    const int first = m_keyless ? 1 : 0;
+    for (int i = first; i < columns.size(); ++i) {
+        const fb::Column& c = columns[i];
+        Field* f = findField(c.name);
+        if (!f) {
+            m_ownedFields.push_back(std::make_unique<Field>(this, c.name, FieldKind::Data, FieldType::Unknown, 0));
+            f = m_ownedFields.back().get();
+        }
+        f->m_type = c.textBlob ? FieldType::String : fieldTypeOf(c.type);
+        f->m_size = (c.type == fb::ColumnType::VarChar || c.type == fb::ColumnType::Char) ? c.length : 0;
+        f->m_required = !c.nullable && !(f->fieldName() == m_keyField && !m_generator.isEmpty());
+        order.push_back(f);
+    }
+    for (const auto& f : m_ownedFields) {
+        if (f->isCalculated()) continue;
+        if (std::find(order.begin(), order.end(), f.get()) == order.end())
+            throw DatasetError(QString("Поле «%1» не найдено в таблице %2").arg(f->fieldName(), m_table));
+    }
+    m_dataFieldCount = int(order.size());
+    for (const auto& f : m_ownedFields)
+        if (f->isCalculated()) order.push_back(f.get());
+    for (int i = 0; i < int(order.size()); ++i) order[i]->m_index = i;
+    m_fieldOrder = std::move(order);
+}
+
+// ---------------------------------------------------------------- reading
+
+QString Dataset::selectSql(bool oneRecord) const {
+    QString sql = m_keyless ? QStringLiteral("SELECT t.RDB$DB_KEY, t.* FROM ") : QStringLiteral("SELECT t.* FROM ");
+    sql += quoted(m_table) + " t";
+    QStringList where;
+    if (oneRecord) {
+        where << (m_keyless ? QStringLiteral("t.RDB$DB_KEY = ?") : "t." + quoted(m_keyField) + " = ?");
+    } else {
+        if (!m_listCondition.trimmed().isEmpty()) where << "(" + m_listCondition + ")";
+        if (m_masterLink) where << "t." + quoted(m_detailField) + " = ?";
+    }
+    if (!where.isEmpty()) sql += " WHERE " + where.join(" AND ");
+    if (!oneRecord && !m_orderBy.isEmpty()) sql += " ORDER BY " + m_orderBy;
+    return sql;
+}
+
+QList<QVariant> Dataset::selectParams() const {
+    if (m_masterLink) return {masterValue()};
+    return {};
+}
+
+QVariant Dataset::masterValue() const {
+    Dataset* master = m_masterLink ? m_masterLink->dataset() : nullptr;
+    if (!master || !master->isActive()) return QVariant();
+    const Field* f = master->findField(m_masterField);
+    return f ? f->value() : QVariant();
+}
+
+std::unique_ptr<Dataset::Record> Dataset::recordFromRow(const QList<QVariant>& row) const {
+    auto record = std::make_unique<Record>();
+    if (m_keyless) {
+        record->dbKey = row.value(0).toByteArray();
+        record->values = row.mid(1);
+    } else {
+        record->values = row;
+    }
+    record->values.resize(m_fieldOrder.size());
+    return record;
+}
+
+void Dataset::calculate(Record& record) {
+    if (!onCalcFields || int(m_fieldOrder.size()) == m_dataFieldCount) return;
+    for (int i = m_dataFieldCount; i < int(m_fieldOrder.size()); ++i) record.values[i] = QVariant();
+    Record* saved = m_calcRecord;
+    m_calcRecord = &record;
+    CalcScope scope(m_state);
+    try {
+        onCalcFields(*this);
+    } catch (...) {
+        m_calcRecord = saved;
+        throw;
+    }
+    m_calcRecord = saved;
+}
+
+bool Dataset::fetchOne() {
+    if (!m_cursor) return false;
+    fb::Row row;
+    if (!m_cursor->fetch(row)) {
+        m_cursor.reset();
+        return false;
+    }
+    auto record = recordFromRow(row);
+    calculate(*record);
+    Record* r = record.get();
+    m_all.push_back(std::move(record));
+    if (!m_compiledFilter || passesFilter(*r)) m_rows.push_back(r);
+    return true;
+}
+
+void Dataset::readRows() {
+    m_cursor.reset();
+    m_rows.clear();
+    m_all.clear();
+    m_current = -1;
+    m_masterKeyRead = masterValue();
+    auto cursor = m_connection->openCursor(selectSql(false), selectParams());
+    if (m_fieldOrder.empty() || !isActive()) bindFields(cursor->columns());
+    m_cursor = std::move(cursor);
+    if (m_filtered && !m_filter.trimmed().isEmpty() && !m_compiledFilter)
+        m_compiledFilter = FilterExpression::parse(m_filter, [this](const QString& n) {
+            const Field* f = findField(n);
+            return f ? f->index() : -1;
+        });
+    if (m_fetchBlock > 0) fetchMore(m_fetchBlock);
+    else fetchAll();
+    m_current = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+}
+
+bool Dataset::canFetchMore() const { return m_cursor != nullptr; }
+
+int Dataset::fetchMore(int rows) {
+    const int before = int(m_rows.size());
+    for (int i = 0; i < rows && fetchOne(); ++i) {}
+    return int(m_rows.size()) - before;
+}
+
+void Dataset::fetchAll() {
+    while (fetchOne()) {}
+}
+
+void Dataset::open() {
+    if (isActive()) return;
+    if (!m_connection) throw DatasetError(QString("Набор данных «%1» не связан с базой").arg(objectName()));
+    m_fieldOrder.clear();
+    m_compiledFilter.reset();
+    readRows();
+    setState(DatasetState::Browse);
+    if (Record* r = currentRecord()) calculate(*r);
+    notify(int(DataSource::Event::Active));
+    if (afterOpen) afterOpen(*this);
+    if (afterScroll) afterScroll(*this);
+}
+
+void Dataset::close() {
+    if (!isActive()) return;
+    if (beforeClose) beforeClose(*this);
+    m_cursor.reset();
+    m_rows.clear();
+    m_all.clear();
+    m_backup.clear();
+    m_current = -1;
+    m_modified = false;
+    m_bof = m_eof = true;
+    m_state = DatasetState::Inactive;
+    emit stateChanged(m_state);
+    notify(int(DataSource::Event::Active));
+}
+
+void Dataset::refresh() {
+    requireActive();
+    checkBrowseMode();
+    const Record* current = currentRecord();
+    const int oldRow = m_current;
+    QVariant key;
+    if (current) key = m_keyless ? QVariant(current->dbKey) : current->values.value(keyField() ? keyField()->index() : -1);
+    readRows();
+    if (!isNullValue(key)) {
+        const int keyIndex = m_keyless ? -1 : keyField()->index();
+        for (int i = 0;; ++i) {
+            if (i >= int(m_rows.size())) {
+                if (i > oldRow || !canFetchMore() || fetchMore(qMax(m_fetchBlock, 1)) == 0) break;
+            }
+            if (i >= int(m_rows.size())) break;
+            const Record* r = m_rows[i];
+            if (m_keyless ? r->dbKey == key.toByteArray() : sameValue(r->values[keyIndex], key)) {
+                m_current = i;
+                m_bof = m_current == 0;
+                m_eof = false;
+                break;
+            }
+        }
+    }
+    if (Record* r = currentRecord()) calculate(*r);
+    notify(int(DataSource::Event::DataSet));
+}
+
+void Dataset::refreshRecord() {
+    requireActive();
+    checkBrowseMode();
+    Record* record = currentRecord();
+    if (!record) return;
+    QVariant id = m_keyless ? QVariant(record->dbKey) : record->values[keyField()->index()];
+    const QList<fb::Row> rows = m_connection->query(selectSql(true), {id});
+    if (rows.isEmpty()) {
+        removeRecord(record);
+    } else {
+        auto fresh = recordFromRow(rows.first());
+        record->values = fresh->values;
+        calculate(*record);
+    }
+    notify(int(DataSource::Event::DataSet));
+}
+
+void Dataset::setListCondition(const QString& condition) {
+    if (!isActive()) {
+        m_listCondition = condition;
+        return;
+    }
+    checkBrowseMode();
+    m_listCondition = condition;
+    readRows();
+    if (Record* r = currentRecord()) calculate(*r);
+    notify(int(DataSource::Event::DataSet));
+    if (afterScroll) afterScroll(*this);
+}
+
+void Dataset::masterChanged(bool scrolled) {
+    if (!isActive()) return;
+    const QVariant key = masterValue();
+    if (!scrolled && sameValue(key, m_masterKeyRead)) return;
+    checkBrowseMode();
+    readRows();
+    if (Record* r = currentRecord()) calculate(*r);
+    notify(int(DataSource::Event::DataSet));
+    if (afterScroll) afterScroll(*this);
+}
+
+// ---------------------------------------------------------------- values
+
+Dataset::Record* Dataset::currentRecord() const {
+    return m_current >= 0 && m_current < int(m_rows.size()) ? m_rows[m_current] : nullptr;
+}
+
+QVariant Dataset::activeValue(const Field* field) const {
+    const int index = field->index();
+    if (index < 0 || !isActive()) return QVariant();
+    if (m_state == DatasetState::CalcFields && m_calcRecord) return m_calcRecord->values.value(index);
+    const Record* r = currentRecord();
+    return r ? r->values.value(index) : QVariant();
+}
+
+void Dataset::setActiveValue(Field* field, const QVariant& value) {
+    const int index = field->index();
+    if (index < 0 || !isActive())
+        throw DatasetError(QString("Набор данных «%1» закрыт").arg(objectName()));
+    if (m_state == DatasetState::CalcFields && m_calcRecord) {
+        if (!field->isCalculated())
+            throw DatasetError(QString("Поле «%1» нельзя изменить при расчёте").arg(field->fieldName()));
+        m_calcRecord->values[index] = value;
+        return;
+    }
+    if (!isEditing())
+        throw DatasetError(QString("Набор данных «%1» не в режиме редактирования или вставки").arg(objectName()));
+    Record* r = currentRecord();
+    if (sameValue(r->values[index], value) && r->values[index].typeId() == value.typeId()) return;
+    r->values[index] = value;
+    m_modified = true;
+    if (!field->isCalculated()) calculate(*r);
+    notify(int(DataSource::Event::Record), field);
+}
+
+QVariant Dataset::rowValue(int row, int fieldIndex) const {
+    if (row < 0 || row >= int(m_rows.size())) return QVariant();
+    return m_rows[row]->values.value(fieldIndex);
+}
+
+// ---------------------------------------------------------------- navigation
+
+void Dataset::requireActive() const {
+    if (!isActive()) throw DatasetError(QString("Набор данных «%1» закрыт").arg(objectName()));
+}
+
+void Dataset::moveTo(int row, bool notifyAlways) {
+    while (row >= int(m_rows.size()) && canFetchMore()) fetchMore(qMax(m_fetchBlock, 1));
+    row = std::clamp(row, m_rows.empty() ? -1 : 0, int(m_rows.size()) - 1);
+    const int distance = row - m_current;
+    m_current = row;
+    if (distance == 0 && !notifyAlways) return;
+    if (Record* r = currentRecord()) calculate(*r);
+    notify(int(DataSource::Event::Scrolled), nullptr, distance);
+    if (afterScroll) afterScroll(*this);
+}
+
+void Dataset::first() {
+    requireActive();
+    checkBrowseMode();
+    moveTo(0);
+    m_bof = true;
+    m_eof = m_rows.empty();
+}
+
+void Dataset::last() {
+    requireActive();
+    checkBrowseMode();
+    fetchAll();
+    moveTo(int(m_rows.size()) - 1);
+    m_eof = true;
+    m_bof = m_rows.empty();
+}
+
+void Dataset::next() {
+    requireActive();
+    checkBrowseMode();
+    if (m_current + 1 >= int(m_rows.size()) && canFetchMore()) fetchMore(qMax(m_fetchBlock, 1));
+    if (m_current + 1 >= int(m_rows.size())) {
+        m_eof = true;
+        return;
+    }
+    moveTo(m_current + 1);
+    m_bof = false;
+    m_eof = false;
+}
+
+void Dataset::prior() {
+    requireActive();
+    checkBrowseMode();
+    if (m_current <= 0) {
+        m_bof = true;
+        return;
+    }
+    moveTo(m_current - 1);
+    m_bof = false;
+    m_eof = false;
+}
+
+void Dataset::moveBy(int distance) {
+    requireActive();
+    checkBrowseMode();
+    const int target = m_current + distance;
+    moveTo(target);
+    m_bof = target < 0 || m_rows.empty();
+    m_eof = m_current != target && distance > 0;
+}
+
+void Dataset::setRecNo(int row) {
+    requireActive();
+    checkBrowseMode();
+    moveTo(row);
+    m_bof = m_current <= 0;
+    m_eof = m_rows.empty();
+}
+
+bool Dataset::locate(const QString& fieldName, const QVariant& value, int options) {
+    requireActive();
+    checkBrowseMode();
+    const Field* f = fieldByName(fieldName);
+    const int index = f->index();
+    const bool textual = options & (CaseInsensitive | PartialKey);
+    const QString text = value.toString();
+    const Qt::CaseSensitivity cs = (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int i = 0;; ++i) {
+        if (i >= int(m_rows.size()) && (!canFetchMore() || fetchMore(qMax(m_fetchBlock, 100)) == 0)) return false;
+        if (i >= int(m_rows.size())) return false;
+        const QVariant& v = m_rows[i]->values[index];
+        bool match;
+        if (textual && !isNullValue(v) && !isNullValue(value)) {
+            const QString s = f->type() == FieldType::Date ? f->formatValue(v) : v.toString();
+            match = (options & PartialKey) ? s.startsWith(text, cs) : s.compare(text, cs) == 0;
+        } else {
+            match = sameValue(v, f->coerce(value));
+        }
+        if (match) {
+            moveTo(i);
+            m_bof = m_current == 0;
+            m_eof = false;
+            return true;
+        }
+    }
+}
+
+Dataset::Bookmark Dataset::bookmark() const { return currentRecord(); }
+
+bool Dataset::bookmarkValid(Bookmark bookmark) const {
+    return bookmark && std::find(m_rows.begin(), m_rows.end(), bookmark) != m_rows.end();
+}
+
+void Dataset::gotoBookmark(Bookmark bookmark) {
+    requireActive();
+    checkBrowseMode();
+    const auto it = std::find(m_rows.begin(), m_rows.end(), bookmark);
+    if (it == m_rows.end()) throw DatasetError(QStringLiteral("Запись не найдена"));
+    moveTo(int(it - m_rows.begin()));
+    m_bof = m_eof = false;
+}
+
+void Dataset::sortRows(const Field* field, bool ascending) {
+    requireActive();
+    checkBrowseMode();
+    if (!field || field->index() < 0) return;
+    const int index = field->index();
+    const Record* current = currentRecord();
+    std::stable_sort(m_all.begin(), m_all.end(), [&](const auto& a, const auto& b) {
+        const int c = compareField(a->values[index], b->values[index]);
+        return ascending ? c < 0 : c > 0;
+    });
+    rebuildVisibleRows();
+    const auto it = std::find(m_rows.begin(), m_rows.end(), current);
+    m_current = it == m_rows.end() ? (m_rows.empty() ? -1 : 0) : int(it - m_rows.begin());
+    notify(int(DataSource::Event::DataSet));
+}
+
+// ---------------------------------------------------------------- filter
+
+bool Dataset::passesFilter(const Record& record) const {
+    return !m_compiledFilter || m_compiledFilter->matches([&](int i) { return record.values.value(i); });
+}
+
+void Dataset::rebuildVisibleRows() {
+    m_rows.clear();
+    m_rows.reserve(m_all.size());
+    for (const auto& r : m_all)
+        if (passesFilter(*r)) m_rows.push_back(r.get());
+}
+
+void Dataset::setFilter(const QString& filter) {
+    if (filter == m_filter) return;
+    if (isActive()) checkBrowseMode();
+    m_filter = filter;
+    if (m_filtered) setFiltered(true);   // re-applies
+}
+
+void Dataset::setFiltered(bool filtered) {
+    if (isActive()) checkBrowseMode();
+    std::unique_ptr<FilterExpression> compiled;
+    if (filtered && !m_filter.trimmed().isEmpty() && isActive())
+        compiled = FilterExpression::parse(m_filter, [this](const QString& n) {
+            const Field* f = findField(n);
+            return f ? f->index() : -1;
+        });
+    m_filtered = filtered;
+    m_compiledFilter = std::move(compiled);
+    if (!isActive()) return;
+    rebuildVisibleRows();
+    m_current = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    if (Record* r = currentRecord()) calculate(*r);
+    notify(int(DataSource::Event::DataSet));
+}
+
+// ---------------------------------------------------------------- editing
+
+void Dataset::setState(DatasetState state) {
+    if (m_state == state) return;
+    m_state = state;
+    emit stateChanged(state);
+    notify(int(DataSource::Event::Editing));
+}
+
+void Dataset::checkBrowseMode() {
+    if (!isEditing()) return;
+    if (m_modified) post();
+    else cancel();
+}
+
+void Dataset::newRecord(bool append) {
+    requireActive();
+    checkBrowseMode();
+    if (beforeInsert) beforeInsert(*this);
+    auto record = std::make_unique<Record>();
+    record->values.resize(m_fieldOrder.size());
+    for (int i = 0; i < m_dataFieldCount; ++i) {
+        const Field* f = m_fieldOrder[i];
+        if (f->defaultValue().isValid()) record->values[i] = f->coerce(f->defaultValue());
+    }
+    if (m_masterLink) {
+        if (const Field* f = findField(m_detailField); f && f->index() >= 0)
+            record->values[f->index()] = f->coerce(masterValue());
+    }
+    calculate(*record);
+
+    Record* r = record.get();
+    Record* before = append ? nullptr : currentRecord();
+    const auto allPos = before ? std::find_if(m_all.begin(), m_all.end(), [&](const auto& p) { return p.get() == before; })
+                               : m_all.end();
+    m_all.insert(allPos, std::move(record));
+    const int row = before ? m_current : int(m_rows.size());
+    m_rows.insert(m_rows.begin() + row, r);
+    m_current = row;
+    m_bof = m_eof = false;
+    m_backup.clear();
+    m_modified = false;
+    setState(DatasetState::Insert);
+    notify(int(DataSource::Event::DataSet));
+    if (afterInsert) afterInsert(*this);
+}
+
+void Dataset::append() { newRecord(true); }
+
+void Dataset::insert() { newRecord(false); }
+
+void Dataset::edit() {
+    requireActive();
+    if (isEditing()) return;
+    Record* r = currentRecord();
+    if (!r) {
+        insert();
+        return;
+    }
+    m_backup = r->values;
+    m_modified = false;
+    setState(DatasetState::Edit);
+}
+
+void Dataset::post() {
+    requireActive();
+    if (!isEditing()) return;
+    if (beforePost) beforePost(*this);
+    Record& r = *currentRecord();
+    for (int i = 0; i < m_dataFieldCount; ++i) {
+        const Field* f = m_fieldOrder[i];
+        if (f->isRequired() && isNullValue(r.values[i]))
+            throw DatasetError(QString("Поле «%1» должно иметь значение").arg(f->displayLabel()));
+    }
+    if (m_state == DatasetState::Insert) postInsert(r);
+    else postUpdate(r);
+    m_backup.clear();
+    m_modified = false;
+    calculate(r);
+    setState(DatasetState::Browse);
+    notify(int(DataSource::Event::DataSet));
+    if (afterPost) afterPost(*this);
+}
+
+void Dataset::postInsert(Record& record) {
+    Field* key = keyField();
+    if (key && !m_generator.isEmpty() && isNullValue(record.values[key->index()]))
+        record.values[key->index()] = key->coerce(m_connection->generatorValue(m_generator, 1));
+    QStringList columns, marks;
+    QList<QVariant> params;
+    for (int i = 0; i < m_dataFieldCount; ++i) {
+        if (isNullValue(record.values[i])) continue;
+        columns << quoted(m_fieldOrder[i]->fieldName());
+        marks << QStringLiteral("?");
+        params << record.values[i];
+    }
+    QString sql = "INSERT INTO " + quoted(m_table);
+    sql += columns.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
+                             : " (" + columns.join(", ") + ") VALUES (" + marks.join(", ") + ")";
+    if (m_keyless) {
+        const fb::Row returned = m_connection->executeReturning(sql + " RETURNING RDB$DB_KEY", params);
+        record.dbKey = returned.value(0).toByteArray();
+    } else {
+        m_connection->execute(sql, params);
+    }
+}
+
+QString Dataset::whereForRecord(const Record& record, const QList<QVariant>& original, QList<QVariant>& params) const {
+    if (!m_keyless) {
+        params << original.value(keyField()->index());
+        return " WHERE " + quoted(m_keyField) + " = ?";
+    }
+    // The record key alone may belong to another row by now; the values read must match too.
+    QString where = QStringLiteral(" WHERE RDB$DB_KEY = ?");
+    params << record.dbKey;
+    for (int i = 0; i < m_dataFieldCount; ++i) {
+        if (m_fieldOrder[i]->type() == FieldType::Blob) continue;
+        where += " AND " + quoted(m_fieldOrder[i]->fieldName()) + " IS NOT DISTINCT FROM ?";
+        params << original.value(i);
+    }
+    return where;
+}
+
+void Dataset::postUpdate(Record& record) {
+    QStringList sets;
+    QList<QVariant> params;
+    for (int i = 0; i < m_dataFieldCount; ++i) {
+        if (sameValue(record.values[i], m_backup.value(i))) continue;
+        sets << quoted(m_fieldOrder[i]->fieldName()) + " = ?";
+        params << record.values[i];
+    }
+    if (sets.isEmpty()) return;
+    QString sql = "UPDATE " + quoted(m_table) + " SET " + sets.join(", ");
+    sql += whereForRecord(record, m_backup, params);
+    if (m_connection->execute(sql, params) == 0) throw DatasetError(RecordGoneText);
+}
+
+void Dataset::cancel() {
+    if (!isEditing()) return;
+    Record* r = currentRecord();
+    if (m_state == DatasetState::Insert) {
+        removeRecord(r);
+    } else if (r) {
+        r->values = m_backup;
+    }
+    m_backup.clear();
+    m_modified = false;
+    setState(DatasetState::Browse);
+    if (Record* c = currentRecord()) calculate(*c);
+    notify(int(DataSource::Event::DataSet));
+    if (afterCancel) afterCancel(*this);
+}
+
+void Dataset::removeRecord(Record* record) {
+    const auto row = std::find(m_rows.begin(), m_rows.end(), record);
+    if (row != m_rows.end()) {
+        const int index = int(row - m_rows.begin());
+        m_rows.erase(row);
+        if (m_current > index || m_current >= int(m_rows.size())) --m_current;
+        if (m_current < 0 && !m_rows.empty()) m_current = 0;
+    }
+    const auto it = std::find_if(m_all.begin(), m_all.end(), [&](const auto& p) { return p.get() == record; });
+    if (it != m_all.end()) m_all.erase(it);
+    m_eof = m_rows.empty();
+    m_bof = m_rows.empty();
+}
+
+void Dataset::remove() {
+    requireActive();
+    if (m_state == DatasetState::Insert) {
+        cancel();
+        return;
+    }
+    Record* r = currentRecord();
+    if (!r) throw DatasetError(QStringLiteral("Нет записей для удаления"));
+    if (m_state == DatasetState::Edit) {
+        r->values = m_backup;
+        m_backup.clear();
+        m_modified = false;
+        setState(DatasetState::Browse);
+    }
+    if (beforeDelete) beforeDelete(*this);
+    QList<QVariant> params;
+    const QString sql = "DELETE FROM " + quoted(m_table) + whereForRecord(*r, r->values, params);
+    if (m_connection->execute(sql, params) == 0) throw DatasetError(RecordGoneText);
+    removeRecord(r);
+    if (Record* c = currentRecord()) calculate(*c);
+    notify(int(DataSource::Event::DataSet));
+    if (afterDelete) afterDelete(*this);
+    if (afterScroll) afterScroll(*this);
+}
+
+// ---------------------------------------------------------------- controls
+
+void Dataset::disableControls() {
+    if (m_disableCount++ == 0) {
+        m_changedWhileDisabled = false;
+        m_stateAtDisable = m_state;
+    }
+}
+
+void Dataset::enableControls() {
+    if (m_disableCount == 0 || --m_disableCount > 0) return;
+    if (m_changedWhileDisabled) {
+        m_changedWhileDisabled = false;
+        if (m_state != m_stateAtDisable) notify(int(DataSource::Event::Editing));
+        notify(int(DataSource::Event::DataSet));
+    }
+}
+
+void Dataset::notify(int event, Field* field, int distance) {
+    const auto e = DataSource::Event(event);
+    if (m_disableCount > 0 && e != DataSource::Event::Active) {
+        m_changedWhileDisabled = true;
+        return;
+    }
+    const QList<DataSource*> sources = m_sources;
+    for (DataSource* source : sources)
+        if (m_sources.contains(source)) source->notify(e, field, distance);
+}

@@ -1,0 +1,222 @@
+#pragma once
+
+// The cursor-and-state dataset the windows work with: a table read into memory (on demand),
+// a current record, the browse/edit/insert states, posting that writes one statement and
+// commits at once, master-detail links, a client-side filter and the notifications that
+// data-aware controls listen to.
+
+#include "data/DataSource.h"
+#include "data/Field.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace fb {
+class Connection;
+class Cursor;
+struct Column;
+} // namespace fb
+
+class FilterExpression;
+
+class DatasetError : public std::runtime_error {
+public:
+    explicit DatasetError(const QString& text);
+    const QString& text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+enum class DatasetState { Inactive, Browse, Edit, Insert, CalcFields };
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(Dataset&)>;
+    using Bookmark = const void*;
+
+    explicit Dataset(const QString& name, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    // --- configuration (before open, unless said otherwise)
+    void setConnection(fb::Connection* connection) { m_connection = connection; }
+    fb::Connection* connection() const { return m_connection; }
+    void setTableName(const QString& table) { m_table = table; }
+    const QString& tableName() const { return m_table; }
+    // The primary key column and the generator that fills it at the first post. A table
+    // without a key is identified by its record key and the values read.
+    void setKey(const QString& keyField, const QString& generator = {});
+    const QString& keyFieldName() const { return m_keyField; }
+    void setOrderBy(const QString& orderBy) { m_orderBy = orderBy; }
+    // Rows read when the dataset opens and in each later block; 0 reads every row at once.
+    void setFetchBlock(int rows) { m_fetchBlock = rows; }
+    // A condition in SQL added to the query; re-reads the rows when the dataset is open.
+    void setListCondition(const QString& condition);
+    const QString& listCondition() const { return m_listCondition; }
+    // Detail of master: rows whose detailField equals the master's masterField.
+    void setMasterSource(DataSource* master, const QString& masterField, const QString& detailField);
+
+    // --- fields
+    // Declares a field of the table (its type and size come from the table when it opens) or
+    // returns the one already declared.
+    Field* field(const QString& name);
+    Field* addCalculatedField(const QString& name, FieldType type, int size = 0);
+    Field* findField(const QString& name) const;
+    Field* fieldByName(const QString& name) const;   // throws when missing
+    const std::vector<Field*>& fields() const { return m_fieldOrder; }
+    Field* keyField() const;
+
+    // --- handlers
+    Handler beforeInsert, afterInsert, beforePost, afterPost, afterCancel, beforeDelete,
+        afterDelete, afterScroll, afterOpen, beforeClose, onCalcFields;
+
+    // --- life
+    void open();
+    void close();
+    bool isActive() const { return m_state != DatasetState::Inactive; }
+    DatasetState state() const { return m_state; }
+    bool isEditing() const { return m_state == DatasetState::Edit || m_state == DatasetState::Insert; }
+    void refresh();          // re-reads every row, keeping the current record where it still is
+    void refreshRecord();    // re-reads the current record from the database
+
+    // --- navigation
+    void first();
+    void prior();
+    void next();
+    void last();
+    void moveBy(int distance);
+    void setRecNo(int row);  // 0-based row among the rows read
+    int recNo() const { return m_current; }   // -1 when empty
+    int recordCount() const { return int(m_rows.size()); }   // rows read (and passing the filter)
+    bool isEmpty() const { return m_rows.empty() && !canFetchMore(); }
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    bool canFetchMore() const;
+    int fetchMore(int rows);
+    void fetchAll();
+
+    // --- editing
+    void append();
+    void insert();
+    void edit();
+    void post();
+    void cancel();
+    void remove();
+    // Ends a pending edit or insert: a modified record is posted, an unmodified one cancelled.
+    void checkBrowseMode();
+    bool isModified() const { return m_modified; }
+
+    // --- client-side filter: "(ID_PARENT = 17)", "(F) AND (ID_PARENT = 17)", comparisons
+    // (= <> < > <= >=) of fields with numbers, 'text' or NULL, joined by AND, OR, NOT.
+    void setFilter(const QString& filter);
+    const QString& filter() const { return m_filter; }
+    void setFiltered(bool filtered);
+    bool isFiltered() const { return m_filtered; }
+
+    // --- search
+    enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
+    bool locate(const QString& fieldName, const QVariant& value, int options = 0);
+
+    Bookmark bookmark() const;
+    bool bookmarkValid(Bookmark bookmark) const;
+    void gotoBookmark(Bookmark bookmark);
+
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // Sorts the rows already read by one field; the current record stays current.
+    void sortRows(const Field* field, bool ascending);
+
+    // Values of any row read, for grids and reports (row among the rows read).
+    QVariant rowValue(int row, int fieldIndex) const;
+
+    // Data sources over this dataset (kept by the sources themselves).
+    const QList<DataSource*>& dataSources() const { return m_sources; }
+
+signals:
+    void stateChanged(DatasetState state);
+
+private:
+    friend class Field;
+    friend class DataSource;
+    struct Record;
+    class MasterLink;
+
+    // Field access for Field.
+    QVariant activeValue(const Field* field) const;
+    void setActiveValue(Field* field, const QVariant& value);
+
+    void requireActive() const;
+    void requireBrowse() const;
+    QString selectSql(bool oneRecord) const;
+    QList<QVariant> selectParams() const;
+    void bindFields(const QList<fb::Column>& columns);
+    void readRows();
+    bool fetchOne();
+    std::unique_ptr<Record> recordFromRow(const QList<QVariant>& row) const;
+    void calculate(Record& record);
+    void rebuildVisibleRows();
+    bool passesFilter(const Record& record) const;
+    void moveTo(int row, bool notifyAlways = false);
+    void setState(DatasetState state);
+    void newRecord(bool append);
+    void postInsert(Record& record);
+    void postUpdate(Record& record);
+    QString whereForRecord(const Record& record, const QList<QVariant>& original,
+                           QList<QVariant>& params) const;
+    Record* currentRecord() const;
+    void removeRecord(Record* record);
+    void masterChanged(bool scrolled);
+    QVariant masterValue() const;
+    void notify(int event, Field* field = nullptr, int distance = 0);
+
+    void addSource(DataSource* source) { m_sources.append(source); }
+    void removeSource(DataSource* source) { m_sources.removeAll(source); }
+
+    fb::Connection* m_connection = nullptr;
+    QString m_table;
+    QString m_keyField;
+    QString m_generator;
+    QString m_orderBy;
+    QString m_listCondition;
+    int m_fetchBlock = 0;
+    bool m_keyless = true;
+
+    std::vector<std::unique_ptr<Field>> m_ownedFields;
+    std::vector<Field*> m_fieldOrder;
+    int m_dataFieldCount = 0;
+
+    std::vector<std::unique_ptr<Record>> m_all;
+    std::vector<Record*> m_rows;       // the rows shown: all, or those passing the filter
+    std::unique_ptr<fb::Cursor> m_cursor;
+    int m_current = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+
+    DatasetState m_state = DatasetState::Inactive;
+    bool m_modified = false;
+    QList<QVariant> m_backup;          // the record as it was before edit
+    Record* m_calcRecord = nullptr;
+
+    QString m_filter;
+    bool m_filtered = false;
+    std::unique_ptr<FilterExpression> m_compiledFilter;
+
+    std::unique_ptr<MasterLink> m_masterLink;
+    QString m_masterField;
+    QString m_detailField;
+    QVariant m_masterKeyRead;
+
+    int m_disableCount = 0;
+    bool m_changedWhileDisabled = false;
+    DatasetState m_stateAtDisable = DatasetState::Inactive;
+    QList<DataSource*> m_sources;
+};
