@@ -1,0 +1,19 @@
+#pragma once
+
+// The Firebird client library is loaded at run time from the configured path. Each path is
+// loaded once per process and never unloaded: interfaces handed out by a library must stay
+// valid for as long as anything holds them.
+
+#include <QString>
+
+namespace Firebird {
+class IMaster;
+}
+
+namespace fb {
+
+// The master interface of the client library at path; throws fb::Error naming the library
+// and the loader's reason when it cannot be loaded.
+Firebird::IMaster* masterInterface(const QString& path);
+
+} // namespace fb
