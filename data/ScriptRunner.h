@@ -1,0 +1,31 @@
+#pragma once
+
+// SQL scripts as isql writes them: statements end with the current terminator, which
+// SET TERM changes, and the few isql commands a script may carry are understood.
+
+#include "data/fb/Connection.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The statements of a script, each trimmed and without its terminator. SET TERM changes the
+// terminator and is not returned; a terminator inside a quoted string, a quoted identifier or a
+// comment does not end a statement; empty statements are dropped; a last statement without a
+// terminator is kept.
+QStringList splitScript(const QString& text);
+
+class ScriptRunner {
+public:
+    // Called for a failing statement; returns true to go on with the next one.
+    using ErrorHandler = std::function<bool(const fb::Error& error, const QString& statement)>;
+
+    // Runs every statement of script through connection.execute(), each committed on its own.
+    // COMMIT, SET AUTODDL, SET NAMES and SET SQL DIALECT are accepted and need no action.
+    // A failure the handler does not accept (or any failure without a handler) is rethrown.
+    void run(fb::Connection& connection, const QString& script, const ErrorHandler& onError);
+
+    // True for the isql commands that run() accepts and skips.
+    static bool isClientCommand(const QString& statement);
+};

@@ -1,0 +1,199 @@
+/* Вантор: structure of a new database. The database itself is created with the default
+   character set WIN1251, so every text column below holds Windows-1251 text. */
+
+CREATE GENERATOR GEN_ORDERS_ID;
+CREATE GENERATOR GEN_DOORS_ID;
+CREATE GENERATOR GEN_MODELS_ID;
+
+CREATE TABLE ORDERS (
+    ID_ORDER       INTEGER NOT NULL,
+    NUMBERS        INTEGER,
+    STATUS         SMALLINT,
+    DATES          DATE,
+    CUSTOM_NAME    VARCHAR(60),
+    CUSTOM_KONT    VARCHAR(60),
+    CUSTOM_TELEF   VARCHAR(60),
+    CUSTOM_ADDR    VARCHAR(90),
+    INFO           VARCHAR(200),
+    SUMMA          DOUBLE PRECISION,
+    CURR           VARCHAR(3),
+    RATE           DOUBLE PRECISION,
+    SUMMACURR      DOUBLE PRECISION,
+    DELIVERY       SMALLINT,
+    DELIVERY_SUM   DOUBLE PRECISION,
+    DELIVERY_ROUTE VARCHAR(25),
+    CONSTRAINT PK_ORDERS PRIMARY KEY (ID_ORDER)
+);
+
+CREATE TABLE DOORS (
+    ID_DOOR        INTEGER NOT NULL,
+    ID_ORDER       INTEGER,
+    ROOM           VARCHAR(20),
+    MODEL          VARCHAR(30),
+    MATERIAL       VARCHAR(20),
+    PRICE          DOUBLE PRECISION,
+    PICT           BLOB SUB_TYPE 0,
+    DH             INTEGER,
+    DW             INTEGER,
+    POROG          SMALLINT,
+    SUM1           DOUBLE PRECISION,
+    KOR_MOD        VARCHAR(15),
+    KOR_MATERIAL   VARCHAR(15),
+    KOR_D          INTEGER,
+    KOR_W          INTEGER,
+    KOR_PRICE      DOUBLE PRECISION,
+    KD             INTEGER,
+    SUM_KD         DOUBLE PRECISION,
+    KW1            INTEGER,
+    KWF1           VARCHAR(25),
+    SUM_KW1        DOUBLE PRECISION,
+    KW2            INTEGER,
+    KWF2           VARCHAR(25),
+    SUM_KW2        DOUBLE PRECISION,
+    KOR_OVAL       SMALLINT,
+    KOR_OVAL_SUM   DOUBLE PRECISION,
+    KOR_ADDW_SUM   DOUBLE PRECISION,
+    KOR_FURN       SMALLINT,
+    KOR_FURN_SUM   DOUBLE PRECISION,
+    SUMD           DOUBLE PRECISION,
+    SHUTT          SMALLINT,
+    SIDE           VARCHAR(1),
+    LATCH_NUM      SMALLINT,
+    LATCH_SUM      DOUBLE PRECISION,
+    LATCH_MOD      VARCHAR(15),
+    LATCH_SET      SMALLINT,
+    LATCH_SETSUM   DOUBLE PRECISION,
+    HINGE_NUM      SMALLINT,
+    HINGE_SUM      DOUBLE PRECISION,
+    HINGE_MOD      VARCHAR(15),
+    HINGE_SET      SMALLINT,
+    HINGE_SETSUM   DOUBLE PRECISION,
+    LOCK_NUM       SMALLINT,
+    LOCK_SUM       DOUBLE PRECISION,
+    LOCK_MOD       VARCHAR(15),
+    LOCK_SET       SMALLINT,
+    LOCK_SETSUM    DOUBLE PRECISION,
+    HAND_MOD       VARCHAR(15),
+    HAND_SUM       DOUBLE PRECISION,
+    HAND_NUM       SMALLINT,
+    HAND_SET       SMALLINT,
+    HAND_SETSUM    DOUBLE PRECISION,
+    SEALANT_MOD    VARCHAR(15),
+    SEALANT_NUM    DOUBLE PRECISION,
+    SEALANT_SUM    DOUBLE PRECISION,
+    GLASS_MOD      VARCHAR(15),
+    GLASS_WITH     SMALLINT,
+    GLASS_KOEF     DOUBLE PRECISION,
+    SUM2           DOUBLE PRECISION,
+    FURN_MOD       VARCHAR(15),
+    FURN_NUM       DOUBLE PRECISION,
+    FURN_SUM       DOUBLE PRECISION,
+    PACKING_SUM    DOUBLE PRECISION,
+    FLOOR          SMALLINT,
+    FLOOR_SUM      DOUBLE PRECISION,
+    INSTALL        SMALLINT,
+    INSTALL_SUM    DOUBLE PRECISION,
+    INSTALL_WAY    VARCHAR(15),
+    SUM3           DOUBLE PRECISION,
+    SUM_ITOG       DOUBLE PRECISION,
+    CONSTRAINT PK_DOORS PRIMARY KEY (ID_DOOR),
+    -- Deleting an order takes its doors with it.
+    CONSTRAINT FK_DOORS_ORDER FOREIGN KEY (ID_ORDER) REFERENCES ORDERS (ID_ORDER)
+        ON DELETE CASCADE
+);
+
+-- One row of company settings; no key, the program reads and writes the single row.
+CREATE TABLE CFG (
+    NAME           VARCHAR(60),
+    INN            CHAR(12),
+    KPP            CHAR(9),
+    ADDRESS        VARCHAR(60),
+    PHONE          VARCHAR(30),
+    BANK           VARCHAR(100),
+    CHEEF          VARCHAR(30),
+    NUMBERS        INTEGER,
+    CURRMAIN       VARCHAR(3),
+    PASS           VARCHAR(16),
+    LATCH_SETSUM   DOUBLE PRECISION,
+    HINGE_SETSUM   DOUBLE PRECISION,
+    LOCK_SETSUM    DOUBLE PRECISION,
+    HAND_SETSUM    DOUBLE PRECISION,
+    FLOOR_UPSUM    DOUBLE PRECISION
+);
+
+-- The model catalogue: sections (LEVELS 0), subsections (1) and models (2) in one tree.
+CREATE TABLE MODELS (
+    ID_MODEL       INTEGER NOT NULL,
+    ID_PARENT      INTEGER,
+    LEVELS         SMALLINT,
+    NAME           VARCHAR(20),
+    MATERIAL       VARCHAR(20),
+    PRICE          DOUBLE PRECISION,
+    PICT           BLOB SUB_TYPE 0,
+    CONSTRAINT PK_MODELS PRIMARY KEY (ID_MODEL)
+);
+
+-- Reference price lists. Their rows are known by NAME alone and doors copy that name, so the
+-- tables have no key: rows are told apart by the record key.
+CREATE TABLE LATCHS (
+    NAME           VARCHAR(15) NOT NULL,
+    PRICE          DOUBLE PRECISION
+);
+
+CREATE TABLE HINGES (
+    NAME           VARCHAR(15),
+    PRICE          DOUBLE PRECISION
+);
+
+CREATE TABLE LOCKS (
+    NAME           VARCHAR(15),
+    PRICE          DOUBLE PRECISION
+);
+
+CREATE TABLE GLASSES (
+    NAME           VARCHAR(15),
+    GW             SMALLINT,
+    KOEF           DOUBLE PRECISION
+);
+
+CREATE TABLE HANDS (
+    NAME           VARCHAR(15),
+    PRICE          DOUBLE PRECISION
+);
+
+CREATE TABLE SEALANTS (
+    NAME           VARCHAR(15),
+    PRICE          DOUBLE PRECISION
+);
+
+CREATE TABLE FURN (
+    NAME           VARCHAR(20),
+    PRICE          DOUBLE PRECISION
+);
+
+CREATE TABLE OBNAL (
+    NAME           INTEGER,
+    PRICE          DOUBLE PRECISION,
+    MATERIAL       VARCHAR(20)
+);
+
+CREATE TABLE KOR (
+    NAME           VARCHAR(15),
+    MATER          VARCHAR(15),
+    KD             INTEGER,
+    KW             INTEGER,
+    PRICE          DOUBLE PRECISION,
+    SUM_ADD        DOUBLE PRECISION
+);
+
+CREATE TABLE INST (
+    NAME           VARCHAR(25),
+    PRICE          DOUBLE PRECISION
+);
+
+CREATE TABLE DELIV (
+    NAME           VARCHAR(25),
+    PRICE          DOUBLE PRECISION
+);
+
+INSERT INTO CFG (NUMBERS, PASS) VALUES (0, '00000000');
