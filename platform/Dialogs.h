@@ -18,17 +18,17 @@ enum class MessageButton { Ok, Cancel, Yes, No, Closed };
 
 struct MessageRequest {
     QString text;
-    QString caption;          // empty: the application title
+    QString caption; // empty: the application title
     MessageIcon icon = MessageIcon::None;
     QList<MessageButton> buttons{MessageButton::Ok};
-    MessageButton escapeButton = MessageButton::Closed;   // what Esc answers
+    MessageButton escapeButton = MessageButton::Closed; // what Esc answers
 };
 
 struct FileRequest {
     QString caption;
-    QString filter;          // "Картинки|*.bmp;*.jpg|Все|*.*" as the program writes it
+    QString filter; // "Картинки|*.bmp;*.jpg|Все|*.*" as the program writes it
     QString defaultExtension;
-    QString initialPath;     // folder or file
+    QString initialPath; // folder or file
 };
 
 class Dialogs {
@@ -49,7 +49,7 @@ public:
     void warning(const QString& text, const QString& caption = "Внимание!");
     void error(const QString& text, const QString& caption = "Ошибка");
     void information(const QString& text, const QString& caption = "Внимание");
-    void plain(const QString& text);                         // "OK" only, application title
+    void plain(const QString& text); // "OK" only, application title
     // "Подтверждение" with "&Да" and "&Нет"; Esc answers No, the close button Closed.
     MessageButton confirm(const QString& text);
     // The application-wide error box for failures no handler catches.
