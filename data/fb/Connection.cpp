@@ -250,6 +250,22 @@ struct Session {
         }
     }
 
+    // A transaction keeps every table it has read in use until it ends, and so do prepared
+    // statements: a DROP would fail with "object in use". The read transaction is ended here
+    // when no cursor reads in it; the next read starts a fresh one.
+    void prepareForMetadataChange() {
+        clearCaches();
+        if (readTransaction && cursors.empty()) {
+            try {
+                readTransaction->commit(st.get());
+            } catch (const FbException&) {
+                readTransaction->release();
+            }
+            readTransaction = nullptr;
+            report(QStringLiteral("commit read transaction"));
+        }
+    }
+
     QByteArray readBlob(Firebird::ITransaction* tra, ISC_QUAD id) {
         QByteArray bytes;
         auto* blob = attachment->openBlob(st.get(), tra, &id, 0, nullptr);
@@ -357,7 +373,7 @@ struct Session {
         try {
             tra = startTransaction(true);
             PreparedPtr p = prepare(sql, true, tra);
-            if (p->type == isc_info_sql_stmt_ddl) clearCaches();
+            if (p->type == isc_info_sql_stmt_ddl) prepareForMetadataChange();
             std::vector<unsigned char> in;
             auto* inMeta = bind(*p, params, tra, in);
             report(QStringLiteral("execute: ") + sql);
@@ -433,8 +449,9 @@ public:
                 return true;
             }
         } catch (const FbException& e) {
+            Session* owner = m_owner;
             finish();
-            m_owner->fail(e);
+            owner->fail(e);
         }
         finish();
         return false;
@@ -503,6 +520,8 @@ struct Connection::Impl : Session {};
 Connection::Connection() : d(std::make_unique<Impl>()) {}
 
 Connection::~Connection() {
+    // Whoever listens may already be gone while its owner tears down.
+    d->trace = nullptr;
     d->close();
 }
 
@@ -588,6 +607,12 @@ std::unique_ptr<Cursor> Connection::openCursor(const QString& sql, const QList<Q
 
 int Connection::execute(const QString& sql, const QList<QVariant>& params) {
     return d->write(sql, params, nullptr);
+}
+
+Row Connection::executeReturning(const QString& sql, const QList<QVariant>& params) {
+    Row row;
+    d->write(sql, params, &row);
+    return row;
 }
 
 QList<Row> Connection::query(const QString& sql, const QList<QVariant>& params) {
