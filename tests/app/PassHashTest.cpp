@@ -16,6 +16,11 @@ struct HashCase {
     QString digest;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const HashCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class PassHashTest : public ::testing::TestWithParam<HashCase> {};
 
 TEST_P(PassHashTest, Digest) {

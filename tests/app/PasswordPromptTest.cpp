@@ -48,6 +48,11 @@ struct LeaveCase {
     bool accepted;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LeaveCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class PasswordPromptLeaveTest : public ::testing::TestWithParam<LeaveCase> {};
 
 TEST_P(PasswordPromptLeaveTest, StoresTheTextOnlyOnOk) {
@@ -122,6 +127,10 @@ struct LayoutCase {
     int pixelSize; // 0: the default font
     QString prompt;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PasswordPromptLayoutTest : public ::testing::TestWithParam<LayoutCase> {
 protected:

@@ -16,6 +16,11 @@ struct ArgumentsCase {
     bool wanted;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ArgumentsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SplashWantedTest : public ::testing::TestWithParam<ArgumentsCase> {};
 
 TEST_P(SplashWantedTest, OnlyOffOrOFFFirstSuppressesIt) {
@@ -73,6 +78,10 @@ struct AssetCase {
     const char* path;
     QSize size;
 };
+
+void PrintTo(const AssetCase& c, std::ostream* out) {
+    *out << c.path;
+}
 
 class AssetTest : public ::testing::TestWithParam<AssetCase> {};
 

@@ -31,6 +31,11 @@ struct FormCase {
     MessageButton escape;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FormCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class FormTest : public ::testing::TestWithParam<FormCase> {};
 
 TEST_P(FormTest, AsksWithItsCaptionIconAndButtons) {
@@ -174,6 +179,10 @@ struct FilterCase {
     QStringList expected;
 };
 
+void PrintTo(const FilterCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class NameFilterTest : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(NameFilterTest, TranslatesToQtFilters) {
@@ -199,6 +208,10 @@ struct BoxCase {
     std::function<void(QMessageBox*)> act;
     MessageButton expected;
 };
+
+void PrintTo(const BoxCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RealMessageTest : public ::testing::TestWithParam<BoxCase> {};
 

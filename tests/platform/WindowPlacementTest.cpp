@@ -151,6 +151,11 @@ struct RestoreCase {
     bool atOrigin = false;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RestoreCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class RestoreTest : public ::testing::TestWithParam<RestoreCase> {};
 
 TEST_P(RestoreTest, AppliesStoredRectangle) {
