@@ -30,6 +30,7 @@ namespace {
 constexpr unsigned SqlDialect = 3;
 constexpr int BlobPiece = 32 * 1024;
 constexpr size_t StatementCacheSize = 128;
+constexpr int MetadataLockTimeoutSeconds = 10;
 
 const char* const EmbeddedProviders = "Providers=Engine12";
 
@@ -166,13 +167,22 @@ struct Session {
         return dpb;
     }
 
-    Firebird::ITransaction* startTransaction(bool write) {
+    enum class Kind { Read, Write, MetadataChange };
+
+    Firebird::ITransaction* startTransaction(Kind kind) {
         auto* tpb = util->getXpbBuilder(st.get(), Firebird::IXpbBuilder::TPB, nullptr, 0);
         try {
             tpb->insertTag(st.get(), isc_tpb_read_committed);
             tpb->insertTag(st.get(), isc_tpb_rec_version);
-            tpb->insertTag(st.get(), write ? isc_tpb_write : isc_tpb_read);
-            tpb->insertTag(st.get(), isc_tpb_nowait);
+            tpb->insertTag(st.get(), kind == Kind::Read ? isc_tpb_read : isc_tpb_write);
+            if (kind == Kind::MetadataChange) {
+                // The engine's own garbage collector may hold a table for a moment after a
+                // change: a DROP or ALTER waits for it instead of failing at once.
+                tpb->insertTag(st.get(), isc_tpb_wait);
+                tpb->insertInt(st.get(), isc_tpb_lock_timeout, MetadataLockTimeoutSeconds);
+            } else {
+                tpb->insertTag(st.get(), isc_tpb_nowait);
+            }
             auto* tra = attachment->startTransaction(st.get(), tpb->getBufferLength(st.get()),
                                                      tpb->getBuffer(st.get()));
             tpb->dispose();
@@ -185,7 +195,7 @@ struct Session {
 
     Firebird::ITransaction* readTra() {
         if (!readTransaction) {
-            readTransaction = startTransaction(false);
+            readTransaction = startTransaction(Kind::Read);
             report(QStringLiteral("start read transaction"));
         }
         return readTransaction;
@@ -371,9 +381,12 @@ struct Session {
         requireOpen();
         Firebird::ITransaction* tra = nullptr;
         try {
-            tra = startTransaction(true);
-            PreparedPtr p = prepare(sql, true, tra);
-            if (p->type == isc_info_sql_stmt_ddl) prepareForMetadataChange();
+            // Prepared in the read transaction, so that the kind of the statement decides the
+            // kind of the write transaction.
+            PreparedPtr p = prepare(sql, true, readTra());
+            const bool ddl = p->type == isc_info_sql_stmt_ddl;
+            if (ddl) prepareForMetadataChange();
+            tra = startTransaction(ddl ? Kind::MetadataChange : Kind::Write);
             std::vector<unsigned char> in;
             auto* inMeta = bind(*p, params, tra, in);
             report(QStringLiteral("execute: ") + sql);
