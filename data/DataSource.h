@@ -27,6 +27,7 @@ public:
     virtual void editingChanged() {}            // state changed between browse and edit/insert
 
 private:
+    friend class DataSource;
     DataSource* m_source = nullptr;
 };
 

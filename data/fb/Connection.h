@@ -114,6 +114,9 @@ public:
     // parameter is written as a blob. Returns the number of rows inserted, updated or deleted.
     int execute(const QString& sql, const QList<QVariant>& params = {});
 
+    // As execute(), for a statement that gives back one row (INSERT ... RETURNING).
+    Row executeReturning(const QString& sql, const QList<QVariant>& params = {});
+
     // Runs a select and returns all its rows (small lookups).
     QList<Row> query(const QString& sql, const QList<QVariant>& params = {});
 

@@ -1,0 +1,94 @@
+#include "app/Startup.h"
+
+#include "app/PassHash.h"
+#include "app/PasswordPrompt.h"
+#include "app/TFMain.h"
+#include "widgets/StatusPane.h"
+#include "data/TFData.h"
+#include "order/TFOrder.h"
+#include "platform/Dialogs.h"
+#include "platform/KeyboardLayout.h"
+#include "platform/SettingsStore.h"
+#include "platform/SingleInstanceGuard.h"
+#include "service/TFIni.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+
+void setProcessFormats() {
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(c);
+}
+
+Startup::Startup(StartupOptions options) : m_options(std::move(options)) {}
+
+Startup::~Startup() {
+    // Windows go in the reverse order of their creation; the data module closes the connection.
+    delete m_ini;
+    delete m_order;
+    delete m_data;
+    delete m_main;
+}
+
+bool Startup::run() {
+    if (!createMainWindow()) return false;
+    createDataModule();
+    if (!connectDatabase()) return false;
+    m_order = new TFOrder(m_data);
+    m_ini = new TFIni(*m_store, m_data);
+    m_ini->setStartupSettings(m_settings);
+    m_ini->fillFromStartup();
+    m_main->setOrderEditor(m_order);
+    m_main->setConfiguration(m_ini);
+    return true;
+}
+
+bool Startup::createMainWindow() {
+    m_guard = m_options.guardFolder.isEmpty() ? std::make_unique<SingleInstanceGuard>()
+                                              : std::make_unique<SingleInstanceGuard>(m_options.guardFolder);
+    if (!m_guard->acquire()) {
+        m_guard.reset();
+        dialogs().warning("Программа уже запущена!", "Внимание!");
+        return false;
+    }
+    m_appDir = m_options.appDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_options.appDir;
+    if (!m_appDir.endsWith('/')) m_appDir += '/';
+    setProcessFormats();
+    loadKeyboardLayout("00000419");
+    m_store = m_options.settingsFile.isEmpty() ? std::make_unique<SettingsStore>()
+                                               : std::make_unique<SettingsStore>(m_options.settingsFile);
+    try {
+        m_settings = loadConnectionSettings(*m_store);
+    } catch (const std::exception& e) {
+        dialogs().failure(QString::fromUtf8(e.what()));
+    }
+    m_main = new TFMain(*m_store, m_appDir);
+    return true;
+}
+
+void Startup::createDataModule() {
+    m_data = new TFData(m_appDir);
+    m_main->setDataModule(m_data);
+    m_data->showConnection = [this](const QString& text) { m_main->S_Conn->setText(text); };
+    m_data->checkPassword = [this](const QString& stored) { return askPassword(stored); };
+}
+
+bool Startup::askPassword(const QString& storedDigest) {
+    QString value;
+    if (!PasswordPrompt("Доступ", "Пароль", value, '*')) value.clear();
+    return PassHash(value) == storedDigest;
+}
+
+bool Startup::connectDatabase() {
+    try {
+        m_data->connectDatabase({m_settings.database, m_settings.clientLibrary, m_settings.server});
+    } catch (const WrongPassword&) {
+        dialogs().plain("Неверный пароль!\nПрограмма будет закрыта.");
+        return false;
+    } catch (const std::exception&) {
+        dialogs().plain("Ошибка подключения к базе!");
+    }
+    return true;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+// The program's start: every window and the data module are created here, once, in a fixed
+// order, and live until exit.
+
+#include "platform/ConnectionSettings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class SettingsStore;
+class SingleInstanceGuard;
+class TFData;
+class TFIni;
+class TFMain;
+class TFOrder;
+
+struct StartupOptions {
+    QString settingsFile;   // empty: the user's own store
+    QString guardFolder;    // empty: the user's runtime folder
+    QString appDir;         // empty: the folder of the executable
+};
+
+class Startup {
+public:
+    explicit Startup(StartupOptions options = {});
+    ~Startup();
+
+    // Creates every window and connects. False when this process is to end at once (another
+    // instance runs, or the password was refused); the reason has been shown.
+    bool run();
+
+    const QString& appDir() const { return m_appDir; }
+    const ConnectionSettings& connectionSettings() const { return m_settings; }
+    SettingsStore& store() { return *m_store; }
+    TFMain* mainWindow() const { return m_main; }
+    TFData* data() const { return m_data; }
+    TFOrder* order() const { return m_order; }
+    TFIni* ini() const { return m_ini; }
+
+private:
+    bool createMainWindow();
+    void createDataModule();
+    bool connectDatabase();
+    bool askPassword(const QString& storedDigest);
+
+    StartupOptions m_options;
+    QString m_appDir;
+    ConnectionSettings m_settings;
+    std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<SingleInstanceGuard> m_guard;
+    TFMain* m_main = nullptr;
+    TFData* m_data = nullptr;
+    TFOrder* m_order = nullptr;
+    TFIni* m_ini = nullptr;
+};
+
+// Process-wide number and date conventions: "." as the decimal separator, "dd.mm.yyyy" dates.
+void setProcessFormats();

@@ -1,0 +1,100 @@
+#pragma once
+
+// The main window: the navigation tree, the order list with its filters, and the entry points
+// to every other window.
+
+#include "platform/ConnectionSettings.h"
+#include "widgets/DBGrid.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class DBNavigator;
+class QAction;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class SettingsStore;
+class SFDates;
+class StatusPane;
+class ClockPane;
+class TFData;
+class TFIni;
+class TFOrder;
+
+class TFMain : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr const char* Version = "v.2011.04.24";
+    static constexpr const char* SupportContact = "support@vantor.ru";
+
+    TFMain(SettingsStore& store, const QString& appDir, QWidget* parent = nullptr);
+
+    // The windows created after this one (the start-up order).
+    void setDataModule(TFData* data);
+    void setOrderEditor(TFOrder* order) { m_order = order; }
+    void setConfiguration(TFIni* ini) { m_ini = ini; }
+
+    const QString& appDir() const { return m_appDir; }
+    SFDates* dateRange() const { return m_dates; }
+    DBGrid* grid() const { return Grd1; }
+    int bFindTag() const;
+
+    // Commands (menu, toolbar, tree, keys).
+    void addOrder();
+    void changeOrder();
+    void deleteOrder();
+    void setStatusCondition(const QString& condition);
+    void chooseDateRange();
+    void toggleSearchBar();
+    void openConfiguration();
+    void openHelp();
+    void treeClick();
+    void treeEnter();
+
+    // Status colours of the order list.
+    static QColor statusColor(const QVariant& status);
+
+    QTreeWidget* Tree1;
+    QSplitter* Splitter1;
+    QToolBar* RzToolbar1;
+    DBGrid* Grd1;
+    DBNavigator* RzDBNavigator1;
+    QToolButton *B_Ins_Sm, *B_Ed_Sm, *B_Del_Sm, *BFind, *BDiap, *RzToolButton1;
+    QMenu *PopupPr1, *PopM2, *Pop0;
+    QMenu *N_Smets, *N_Rep, *N_Sprav, *N_Serv, *N_Help, *N19;
+    QAction *N_SAll, *N_SNew, *N_SWork, *N_SClose, *N2, *N3, *N4, *N5, *N11, *N12, *N25;
+    QAction *N_PR_SP, *N_Models, *N_Furn, *N_CFG, *N_Monit, *N_Ini, *N_Rezerv, *N6, *N_Exit, *N1;
+    QAction *N_Add, *N_Ed, *N_Del, *N18, *N_Find, *N_Diap, *N20;
+    StatusPane *S_Ver, *S_Conn;
+    ClockPane* RzClockStatus1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildTree();
+    void buildToolbar();
+    void buildMenu();
+    void buildGrid();
+    void buildStatusBar();
+    void firstShowing();
+    bool drawStatusCell(QPainter* painter, QStyleOptionViewItem& option, int row, Field* field);
+    void treeSelectionChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    // Runs a command; a failure is shown in the error box and stops the command there.
+    void guarded(const std::function<void()>& command);
+
+    SettingsStore& m_store;
+    QString m_appDir;
+    TFData* m_data = nullptr;
+    TFOrder* m_order = nullptr;
+    TFIni* m_ini = nullptr;
+    SFDates* m_dates;
+    bool m_shown = false;
+};

@@ -1,0 +1,42 @@
+#include "app/Assets.h"
+#include "app/Splash.h"
+#include "app/Startup.h"
+#include "app/TFMain.h"
+#include "platform/RealDialogs.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <memory>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Вантор");
+    QApplication::setOrganizationName("Vantor");
+    initAssets();
+    RealDialogs realDialogs;
+    setDialogs(&realDialogs);
+
+    auto splash = std::make_unique<TSplash>();
+    if (splashWanted(QApplication::arguments())) {
+        splash->showAndPaint();
+        QEventLoop pause;
+        QTimer::singleShot(1500, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+
+    Startup startup;
+    bool running = false;
+    try {
+        running = startup.run();
+    } catch (const std::exception& e) {
+        splash.reset();
+        realDialogs.failure(QString::fromUtf8(e.what()));
+        return 1;
+    }
+    splash.reset();
+    if (!running) return 0;
+    startup.mainWindow()->show();
+    return application.exec();
+}

@@ -1,0 +1,287 @@
+// The dataset layer over a real embedded database built from the installation schema.
+
+#include "data/DataSource.h"
+#include "data/Dataset.h"
+#include "data/fb/Connection.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records what a bound control would be told.
+class RecordingLink : public DataLink {
+public:
+    QStringList events;
+    void activeChanged() override { events << "active"; }
+    void dataSetChanged() override { events << "changed"; }
+    void recordChanged(Field* f) override { events << "record:" + (f ? f->fieldName() : QString()); }
+    void dataSetScrolled(int d) override { events << QString("scrolled:%1").arg(d); }
+    void editingChanged() override { events << "editing"; }
+};
+
+class DatasetTest : public testing::Test {
+protected:
+    void SetUp() override { connection.open(db.params()); }
+
+    std::unique_ptr<Dataset> table(const QString& name, const QString& key = {}, const QString& generator = {}) {
+        auto d = std::make_unique<Dataset>("T_" + name);
+        d->setConnection(&connection);
+        d->setTableName(name);
+        if (!key.isEmpty()) d->setKey(key, generator);
+        return d;
+    }
+
+    int count(const QString& sql, const QList<QVariant>& params = {}) {
+        return connection.query(sql, params).value(0).value(0).toInt();
+    }
+
+    TestDatabase db;
+    fb::Connection connection;
+};
+
+TEST_F(DatasetTest, KeyComesFromTheGeneratorAtTheFirstPost) {
+    auto orders = table("ORDERS", "ID_ORDER", "GEN_ORDERS_ID");
+    orders->open();
+    orders->append();
+    EXPECT_TRUE(orders->fieldByName("ID_ORDER")->isNull()) << "no key before the post";
+    orders->fieldByName("CUSTOM_NAME")->setValue("Петров");
+    const qint64 before = connection.generatorValue("GEN_ORDERS_ID", 0);
+    orders->post();
+    EXPECT_EQ(orders->fieldByName("ID_ORDER")->asInteger(), before + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ORDERS WHERE ID_ORDER = ? AND CUSTOM_NAME = 'Петров'",
+                    {before + 1}), 1);
+    // Changing the posted row updates it; the key stays.
+    orders->edit();
+    orders->fieldByName("CUSTOM_NAME")->setValue("Сидоров");
+    orders->post();
+    EXPECT_EQ(connection.generatorValue("GEN_ORDERS_ID", 0), before + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ORDERS WHERE CUSTOM_NAME = 'Сидоров'"), 1);
+}
+
+TEST_F(DatasetTest, TextIsCutToTheColumnWidth) {
+    auto orders = table("ORDERS", "ID_ORDER", "GEN_ORDERS_ID");
+    orders->open();
+    orders->append();
+    orders->fieldByName("CURR")->setValue("RUBLES");
+    orders->fieldByName("CUSTOM_NAME")->setValue(QString(70, QChar(0x0416)));
+    EXPECT_EQ(orders->fieldByName("CURR")->asString(), "RUB");
+    orders->post();
+    const fb::Row row = connection.query("SELECT CURR, CUSTOM_NAME FROM ORDERS").value(0);
+    EXPECT_EQ(row.value(0).toString(), "RUB");
+    EXPECT_EQ(row.value(1).toString(), QString(60, QChar(0x0416)));
+}
+
+TEST_F(DatasetTest, EqualKeylessRowsAreChangedOneAtATime) {
+    connection.execute("INSERT INTO LATCHS (NAME, PRICE) VALUES ('Шпингалет', 100)");
+    connection.execute("INSERT INTO LATCHS (NAME, PRICE) VALUES ('Шпингалет', 100)");
+    auto latchs = table("LATCHS");
+    latchs->setOrderBy("NAME");
+    latchs->open();
+    ASSERT_EQ(latchs->recordCount(), 2);
+    latchs->edit();
+    latchs->fieldByName("PRICE")->setValue(150.0);
+    latchs->post();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LATCHS WHERE PRICE = 150"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LATCHS WHERE PRICE = 100"), 1);
+    latchs->next();
+    latchs->remove();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LATCHS"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LATCHS WHERE PRICE = 150"), 1);
+}
+
+TEST_F(DatasetTest, KeylessRowChangedElsewhereIsAnErrorNotASilentSuccess) {
+    connection.execute("INSERT INTO HINGES (NAME, PRICE) VALUES ('Петля', 50)");
+    auto hinges = table("HINGES");
+    hinges->open();
+    connection.execute("UPDATE HINGES SET PRICE = 60");
+    hinges->edit();
+    hinges->fieldByName("PRICE")->setValue(70.0);
+    EXPECT_THROW(hinges->post(), DatasetError);
+    EXPECT_EQ(hinges->state(), DatasetState::Edit) << "the operator's input stays";
+    EXPECT_DOUBLE_EQ(hinges->fieldByName("PRICE")->asFloat(), 70.0);
+    hinges->cancel();
+    connection.execute("DELETE FROM HINGES");
+    EXPECT_THROW(hinges->remove(), DatasetError);
+}
+
+TEST_F(DatasetTest, NewKeylessRowCanBeChangedRightAfterItsInsert) {
+    auto locks = table("LOCKS");
+    locks->open();
+    locks->append();
+    locks->fieldByName("NAME")->setValue("Замок");
+    locks->post();
+    locks->edit();
+    locks->fieldByName("PRICE")->setValue(900.0);
+    locks->post();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LOCKS WHERE NAME = 'Замок' AND PRICE = 900"), 1);
+}
+
+TEST_F(DatasetTest, MasterDetailRereadsAndNewDetailTakesTheMasterKey) {
+    connection.execute("INSERT INTO ORDERS (ID_ORDER, NUMBERS) VALUES (1, 1)");
+    connection.execute("INSERT INTO ORDERS (ID_ORDER, NUMBERS) VALUES (2, 2)");
+    for (int i = 0; i < 3; ++i) connection.execute("INSERT INTO DOORS (ID_DOOR, ID_ORDER) VALUES (?, 1)", {10 + i});
+    connection.execute("INSERT INTO DOORS (ID_DOOR, ID_ORDER) VALUES (20, 2)");
+    auto orders = table("ORDERS", "ID_ORDER", "GEN_ORDERS_ID");
+    orders->setOrderBy("ID_ORDER");
+    DataSource ordersSource(orders.get());
+    auto doors = table("DOORS", "ID_DOOR", "GEN_DOORS_ID");
+    doors->setMasterSource(&ordersSource, "ID_ORDER", "ID_ORDER");
+    orders->open();
+    doors->open();
+    EXPECT_EQ(doors->recordCount(), 3);
+    orders->next();
+    EXPECT_EQ(doors->recordCount(), 1);
+    doors->append();
+    EXPECT_EQ(doors->fieldByName("ID_ORDER")->asInteger(), 2);
+    doors->post();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DOORS WHERE ID_ORDER = 2"), 2);
+    // A new master without a key has no details.
+    orders->append();
+    EXPECT_TRUE(doors->isEmpty());
+    orders->cancel();
+    EXPECT_EQ(doors->recordCount(), 2);
+    // Deleting the order takes its doors with it (a cascading reference).
+    orders->remove();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DOORS WHERE ID_ORDER = 2"), 0);
+    EXPECT_EQ(doors->recordCount(), 3);
+}
+
+TEST_F(DatasetTest, StatesEventsAndTheControlsContract) {
+    connection.execute("INSERT INTO FURN (NAME, PRICE) VALUES ('Лак', 10)");
+    auto furn = table("FURN");
+    furn->field("PRICE")->setDefaultValue(5.0);
+    QStringList handlers;
+    furn->afterInsert = [&](Dataset& d) {
+        handlers << "afterInsert";
+        EXPECT_DOUBLE_EQ(d.fieldByName("PRICE")->asFloat(), 5.0) << "new-record values come first";
+    };
+    furn->afterPost = [&](Dataset&) { handlers << "afterPost"; };
+    furn->afterCancel = [&](Dataset&) { handlers << "afterCancel"; };
+    furn->afterScroll = [&](Dataset&) { handlers << "afterScroll"; };
+    DataSource source(furn.get());
+    RecordingLink link;
+    link.setDataSource(&source);
+    furn->open();
+    EXPECT_TRUE(link.events.contains("active"));
+
+    EXPECT_THROW(furn->fieldByName("NAME")->setValue("x"), DatasetError) << "browse state refuses writes";
+
+    // Moving ends a pending insert: unmodified is cancelled, modified is posted.
+    furn->append();
+    furn->first();
+    EXPECT_EQ(furn->recordCount(), 1);
+    furn->append();
+    furn->fieldByName("NAME")->setValue("Морилка");
+    furn->first();
+    EXPECT_EQ(furn->recordCount(), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FURN"), 2);
+
+    // Cancel restores the record as it was.
+    furn->edit();
+    furn->fieldByName("NAME")->setValue("Другое");
+    furn->edit();   // nothing in edit state
+    furn->cancel();
+    EXPECT_EQ(furn->fieldByName("NAME")->asString(), "Лак");
+    EXPECT_EQ(handlers.count("afterInsert"), 2);
+    EXPECT_TRUE(handlers.contains("afterPost"));
+    EXPECT_TRUE(handlers.contains("afterCancel"));
+
+    link.events.clear();
+    furn->disableControls();
+    furn->next();
+    furn->prior();
+    furn->disableControls();
+    furn->enableControls();
+    EXPECT_TRUE(link.events.isEmpty());
+    furn->enableControls();
+    EXPECT_EQ(link.events, QStringList{"changed"});
+}
+
+TEST_F(DatasetTest, EditOnAnEmptyDatasetStartsAnInsert) {
+    auto cfg = table("CFG");
+    connection.execute("DELETE FROM CFG");
+    cfg->open();
+    cfg->edit();
+    EXPECT_EQ(cfg->state(), DatasetState::Insert);
+    cfg->fieldByName("NUMBERS")->setValue(5);
+    cfg->post();
+    EXPECT_EQ(count("SELECT NUMBERS FROM CFG"), 5);
+}
+
+TEST_F(DatasetTest, RequiredFieldAndFailedPostKeepTheInput) {
+    auto latchs = table("LATCHS");
+    latchs->open();
+    latchs->append();
+    latchs->fieldByName("PRICE")->setValue(12.5);
+    EXPECT_THROW(latchs->post(), DatasetError) << "NAME is not null";
+    EXPECT_EQ(latchs->state(), DatasetState::Insert);
+    EXPECT_DOUBLE_EQ(latchs->fieldByName("PRICE")->asFloat(), 12.5);
+}
+
+TEST_F(DatasetTest, ListConditionFilterLocateBookmarkAndSort) {
+    for (int i = 1; i <= 6; ++i)
+        connection.execute("INSERT INTO MODELS (ID_MODEL, ID_PARENT, NAME) VALUES (?, ?, ?)",
+                           {i, i <= 2 ? 0 : 17, QString("Модель %1").arg(7 - i)});
+    auto models = table("MODELS", "ID_MODEL", "GEN_MODELS_ID");
+    models->setOrderBy("ID_MODEL");
+    models->open();
+    ASSERT_EQ(models->recordCount(), 6);
+
+    models->setFilter("(ID_PARENT = 17)");
+    models->setFiltered(true);
+    EXPECT_EQ(models->recordCount(), 4);
+    models->setFilter("(" + models->filter() + ") AND (ID_PARENT = 17) AND (NAME <> 'Модель 1')");
+    EXPECT_EQ(models->recordCount(), 3);
+    EXPECT_THROW(models->setFilter("(NOPE = 1)"), DatasetError);
+    models->setFiltered(false);
+    models->setFilter("");
+    EXPECT_EQ(models->recordCount(), 6);
+
+    EXPECT_TRUE(models->locate("NAME", "Модель 3"));
+    EXPECT_EQ(models->fieldByName("ID_MODEL")->asInteger(), 4);
+    const Dataset::Bookmark mark = models->bookmark();
+    EXPECT_FALSE(models->locate("NAME", "нет такой"));
+    EXPECT_EQ(models->fieldByName("ID_MODEL")->asInteger(), 4) << "a failed locate does not move";
+    EXPECT_TRUE(models->locate("NAME", "модель 5", Dataset::CaseInsensitive));
+    models->gotoBookmark(mark);
+    EXPECT_EQ(models->fieldByName("ID_MODEL")->asInteger(), 4);
+
+    models->sortRows(models->fieldByName("NAME"), true);
+    EXPECT_EQ(models->rowValue(0, models->fieldByName("NAME")->index()).toString(), "Модель 1");
+    EXPECT_EQ(models->fieldByName("ID_MODEL")->asInteger(), 4) << "the current record stays current";
+    models->sortRows(models->fieldByName("NAME"), false);
+    EXPECT_EQ(models->rowValue(0, models->fieldByName("NAME")->index()).toString(), "Модель 6");
+
+    models->setListCondition("ID_PARENT = 0");
+    EXPECT_EQ(models->recordCount(), 2);
+}
+
+TEST_F(DatasetTest, LargeTablesAreReadOnDemand) {
+    for (int i = 1; i <= 250; ++i) connection.execute("INSERT INTO ORDERS (ID_ORDER, NUMBERS) VALUES (?, ?)", {i, i});
+    auto orders = table("ORDERS", "ID_ORDER", "GEN_ORDERS_ID");
+    orders->setOrderBy("ID_ORDER");
+    orders->setFetchBlock(100);
+    orders->open();
+    EXPECT_EQ(orders->recordCount(), 100);
+    EXPECT_TRUE(orders->canFetchMore());
+    orders->setRecNo(150);
+    EXPECT_EQ(orders->fieldByName("NUMBERS")->asInteger(), 151);
+    orders->last();
+    EXPECT_EQ(orders->recordCount(), 250);
+    EXPECT_TRUE(orders->eof());
+    connection.execute("UPDATE ORDERS SET CUSTOM_NAME = 'Новое имя' WHERE ID_ORDER = 250");
+    orders->refreshRecord();
+    EXPECT_EQ(orders->fieldByName("CUSTOM_NAME")->asString(), "Новое имя");
+    orders->refresh();
+    EXPECT_EQ(orders->fieldByName("ID_ORDER")->asInteger(), 250) << "refresh keeps the current record";
+}
+
+TEST_F(DatasetTest, MissingDeclaredFieldFailsTheOpen) {
+    auto orders = table("ORDERS", "ID_ORDER", "GEN_ORDERS_ID");
+    orders->field("NO_SUCH_COLUMN");
+    EXPECT_THROW(orders->open(), DatasetError);
+    EXPECT_FALSE(orders->isActive());
+}
+
+} // namespace

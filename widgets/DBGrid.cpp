@@ -1,0 +1,184 @@
+#include "widgets/DBGrid.h"
+
+#include "data/Dataset.h"
+#include "platform/Dialogs.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+class CellDelegate : public QStyledItemDelegate {
+public:
+    CellDelegate(DBGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (m_grid->onDrawColumnCell) {
+            QStyleOptionViewItem opt = option;
+            initStyleOption(&opt, index);
+            if (m_grid->onDrawColumnCell(painter, opt, index.row(), m_grid->model()->fieldAt(index.column())))
+                return;
+            QStyledItemDelegate::paint(painter, opt, index);
+            return;
+        }
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+
+private:
+    DBGrid* m_grid;
+};
+
+// Runs a dataset operation for the operator; a failure goes to the error box.
+template <typename F> void guarded(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        dialogs().failure(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace
+
+DBGrid::DBGrid(QWidget* parent) : QWidget(parent), m_model(new DatasetModel(this)), m_view(new QTableView(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_searchBar = new QWidget(this);
+    auto* searchLayout = new QHBoxLayout(m_searchBar);
+    searchLayout->setContentsMargins(4, 2, 4, 2);
+    auto* searchLabel = new QLabel("Поиск:", m_searchBar);
+    m_search = new QLineEdit(m_searchBar);
+    m_search->setObjectName("SearchEdit");
+    m_search->setAccessibleName("Поиск");
+    searchLabel->setBuddy(m_search);
+    searchLayout->addWidget(searchLabel);
+    searchLayout->addWidget(m_search, 1);
+    m_searchBar->hide();
+    layout->addWidget(m_searchBar);
+
+    m_view->setObjectName("GridView");
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(new CellDelegate(this));
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setShowGrid(true);
+    m_view->setWordWrap(false);
+    m_view->setContextMenuPolicy(Qt::DefaultContextMenu);
+    m_view->horizontalHeader()->setSectionsClickable(true);
+    m_view->horizontalHeader()->setHighlightSections(false);
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setFixedWidth(14);
+    m_view->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    layout->addWidget(m_view, 1);
+
+    m_count = new QLabel(this);
+    m_count->setObjectName("RecordCount");
+    m_count->setContentsMargins(4, 1, 4, 1);
+    layout->addWidget(m_count);
+
+    connect(m_model, &DatasetModel::currentRowChanged, this, &DBGrid::followDataset);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumnWidths();
+        updateCount();
+    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DBGrid::updateCount);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { viewRowChanged(current); });
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &DBGrid::sortByColumn);
+    connect(m_view, &QTableView::doubleClicked, this, [this] { emit rowDoubleClicked(); });
+    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { findText(text, false); });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { findText(m_search->text(), true); });
+}
+
+void DBGrid::setDataSource(DataSource* source) { m_model->setDataSource(source); }
+
+void DBGrid::setColumns(const std::vector<GridColumn>& columns) { m_model->setColumns(columns); }
+
+void DBGrid::applyColumnWidths() {
+    const int charWidth = m_view->fontMetrics().averageCharWidth();
+    for (int c = 0; c < m_model->columnCount(); ++c) m_view->setColumnWidth(c, m_model->columnWidth(c, charWidth));
+}
+
+void DBGrid::followDataset(int row) {
+    if (m_syncing) return;
+    m_syncing = true;
+    if (row >= 0 && row < m_model->rowCount()) {
+        const int column = qMax(0, m_view->currentIndex().column());
+        m_view->selectionModel()->setCurrentIndex(m_model->index(row, column),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_view->scrollTo(m_model->index(row, column));
+    } else {
+        m_view->selectionModel()->clearSelection();
+    }
+    m_syncing = false;
+    updateCount();
+}
+
+void DBGrid::viewRowChanged(const QModelIndex& current) {
+    if (m_syncing || !current.isValid()) return;
+    Dataset* d = dataset();
+    if (!d || !d->isActive() || d->recNo() == current.row()) return;
+    m_syncing = true;
+    guarded([&] { d->setRecNo(current.row()); });
+    m_syncing = false;
+    if (d->recNo() != current.row()) followDataset(d->recNo());
+}
+
+void DBGrid::updateCount() {
+    const Dataset* d = dataset();
+    m_count->setText(recordCountText());
+    Q_UNUSED(d);
+}
+
+QString DBGrid::recordCountText() const {
+    const Dataset* d = dataset();
+    const int n = d && d->isActive() ? d->recordCount() : 0;
+    return QString("Записей: %1%2").arg(n).arg(d && d->canFetchMore() ? "+" : "");
+}
+
+void DBGrid::sortByColumn(int column) {
+    Field* f = m_model->fieldAt(column);
+    Dataset* d = dataset();
+    if (!f || !d || !d->isActive()) return;
+    m_sortAscending = column == m_sortColumn ? !m_sortAscending : true;
+    m_sortColumn = column;
+    guarded([&] { d->sortRows(f, m_sortAscending); });
+    m_view->horizontalHeader()->setSortIndicatorShown(true);
+    m_view->horizontalHeader()->setSortIndicator(column, m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void DBGrid::setSearchBarVisible(bool visible) {
+    m_searchBar->setVisible(visible);
+    if (visible) m_search->setFocus();
+    else m_view->setFocus();
+}
+
+bool DBGrid::isSearchBarVisible() const { return !m_searchBar->isHidden(); }
+
+bool DBGrid::findText(const QString& text, bool fromNext) {
+    Dataset* d = dataset();
+    if (text.isEmpty() || !d || !d->isActive() || d->recordCount() == 0) return false;
+    const int rows = d->recordCount();
+    const int start = qMax(0, d->recNo()) + (fromNext ? 1 : 0);
+    const int column = m_view->currentIndex().column();
+    for (int i = 0; i < rows; ++i) {
+        const int row = (start + i) % rows;
+        for (int c = 0; c < m_model->columnCount(); ++c) {
+            if (column >= 0 && c != column) continue;
+            if (m_model->index(row, c).data().toString().contains(text, Qt::CaseInsensitive)) {
+                guarded([&] { d->setRecNo(row); });
+                return true;
+            }
+        }
+    }
+    return false;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// The grid over a dataset: a read-only table whose selected row is the dataset's current
+// record, with a record indicator, sorting of the rows read by a title click (a second click
+// reverses), a one-line search bar above the rows and the number of records below them.
+
+#include "widgets/DatasetModel.h"
+
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QTableView;
+
+class DBGrid : public QWidget {
+    Q_OBJECT
+public:
+    // Draws one cell; return true when the cell was drawn by the handler. The option carries
+    // the selection state; the handler may also only change the option and return false.
+    using DrawCellHandler =
+        std::function<bool(QPainter* painter, QStyleOptionViewItem& option, int row, Field* field)>;
+
+    explicit DBGrid(QWidget* parent = nullptr);
+
+    void setDataSource(DataSource* source);
+    DataSource* dataSource() const { return m_model->dataSource(); }
+    Dataset* dataset() const { return m_model->dataset(); }
+    void setColumns(const std::vector<GridColumn>& columns);
+    DatasetModel* model() const { return m_model; }
+    QTableView* view() const { return m_view; }
+
+    DrawCellHandler onDrawColumnCell;
+
+    // The search bar: a line above the rows in which the operator types a value to find
+    // among the rows read.
+    void setSearchBarVisible(bool visible);
+    bool isSearchBarVisible() const;
+    QLineEdit* searchEdit() const { return m_search; }
+    // Finds the next row read, from the current one, whose text in the current column (or
+    // any column) contains text; true when found.
+    bool findText(const QString& text, bool fromNext);
+
+    // The column sorted by the last title click and its direction.
+    int sortColumn() const { return m_sortColumn; }
+    bool sortAscending() const { return m_sortAscending; }
+    void sortByColumn(int column);
+
+    QString recordCountText() const;
+
+signals:
+    // A row was double-clicked.
+    void rowDoubleClicked();
+
+private:
+    void followDataset(int row);
+    void viewRowChanged(const QModelIndex& current);
+    void updateCount();
+    void applyColumnWidths();
+
+    DatasetModel* m_model;
+    QTableView* m_view;
+    QWidget* m_searchBar;
+    QLineEdit* m_search;
+    QLabel* m_count;
+    bool m_syncing = false;
+    int m_sortColumn = -1;
+    bool m_sortAscending = true;
+};

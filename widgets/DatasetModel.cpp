@@ -1,0 +1,146 @@
+#include "widgets/DatasetModel.h"
+
+#include "data/Dataset.h"
+
+namespace {
+constexpr int FetchBlock = 100;
+}
+
+DatasetModel::DatasetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+DatasetModel::~DatasetModel() { DataLink::setDataSource(nullptr); }
+
+void DatasetModel::setDataSource(DataSource* source) {
+    DataLink::setDataSource(source);   // tells activeChanged, which rebuilds
+}
+
+void DatasetModel::setColumns(const std::vector<GridColumn>& columns) {
+    m_columns = columns;
+    rebuild();
+}
+
+std::vector<Field*> DatasetModel::resolveFields() const {
+    std::vector<Field*> fields;
+    const Dataset* d = dataset();
+    if (!d || !d->isActive()) return fields;
+    if (m_columns.empty()) {
+        for (Field* f : d->fields())
+            if (f->isVisible()) fields.push_back(f);
+        return fields;
+    }
+    for (const GridColumn& c : m_columns) fields.push_back(d->findField(c.fieldName));
+    return fields;
+}
+
+Field* DatasetModel::fieldAt(int column) const {
+    return column >= 0 && column < int(m_fields.size()) ? m_fields[column] : nullptr;
+}
+
+int DatasetModel::columnWidth(int column, int characterWidth) const {
+    if (column < int(m_columns.size()) && m_columns[column].width > 0) return m_columns[column].width;
+    const Field* f = fieldAt(column);
+    return (f ? f->displayWidth() : 10) * characterWidth + 8;
+}
+
+void DatasetModel::rebuild() {
+    beginResetModel();
+    m_fields = resolveFields();
+    const Dataset* d = dataset();
+    m_rows = d && d->isActive() ? d->recordCount() : 0;
+    endResetModel();
+    if (d && d->isActive()) emit currentRowChanged(d->recNo());
+}
+
+void DatasetModel::syncRowCount() {
+    const Dataset* d = dataset();
+    const int rows = d && d->isActive() ? d->recordCount() : 0;
+    if (rows > m_rows) {
+        beginInsertRows({}, m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    } else if (rows < m_rows) {
+        rebuild();
+    }
+}
+
+int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+
+int DatasetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_columns.empty() ? m_fields.size() : m_columns.size());
+}
+
+QVariant DatasetModel::data(const QModelIndex& index, int role) const {
+    const Field* f = fieldAt(index.column());
+    const Dataset* d = dataset();
+    if (!f || !d || index.row() >= m_rows) return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return f->formatValue(d->rowValue(index.row(), f->index()));
+    case Qt::EditRole:
+        return d->rowValue(index.row(), f->index());
+    case Qt::TextAlignmentRole:
+        return f->isNumeric() ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Horizontal) {
+        if (section < int(m_columns.size()) && !m_columns[section].title.isEmpty()) return m_columns[section].title;
+        const Field* f = fieldAt(section);
+        return f ? f->displayLabel() : QVariant();
+    }
+    // The record indicator: the current row, marked by the dataset's state.
+    const Dataset* d = dataset();
+    if (!d || section != d->recNo()) return QString();
+    switch (d->state()) {
+    case DatasetState::Insert: return QStringLiteral("*");
+    case DatasetState::Edit: return QStringLiteral("I");
+    default: return QStringLiteral("\u25B6");
+    }
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
+    const Dataset* d = dataset();
+    return !parent.isValid() && d && d->isActive() && !d->isEditing() && d->canFetchMore();
+}
+
+void DatasetModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) return;
+    dataset()->fetchMore(FetchBlock);
+    syncRowCount();
+}
+
+void DatasetModel::activeChanged() { rebuild(); }
+
+void DatasetModel::dataSetChanged() {
+    const Dataset* d = dataset();
+    const std::vector<Field*> fields = resolveFields();
+    if (fields != m_fields || !d || !d->isActive() || d->recordCount() != m_rows) {
+        rebuild();
+        return;
+    }
+    if (m_rows > 0) emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
+    emit headerDataChanged(Qt::Vertical, 0, m_rows - 1);
+    emit currentRowChanged(d->recNo());
+}
+
+void DatasetModel::recordChanged(Field*) {
+    const Dataset* d = dataset();
+    if (!d || d->recNo() < 0 || d->recNo() >= m_rows) return;
+    emit dataChanged(index(d->recNo(), 0), index(d->recNo(), columnCount() - 1));
+}
+
+void DatasetModel::dataSetScrolled(int) {
+    syncRowCount();
+    const Dataset* d = dataset();
+    if (m_rows > 0) emit headerDataChanged(Qt::Vertical, 0, m_rows - 1);
+    if (d) emit currentRowChanged(d->recNo());
+}
+
+void DatasetModel::editingChanged() {
+    const Dataset* d = dataset();
+    if (d && d->recNo() >= 0 && d->recNo() < m_rows) emit headerDataChanged(Qt::Vertical, d->recNo(), d->recNo());
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// A Qt table model over a dataset: one row per row read, columns chosen by field name, texts
+// in the fields' display formats. It fetches further rows when the view asks for them and
+// follows every change of the dataset through its data link.
+
+#include "data/DataSource.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <vector>
+
+class Field;
+
+struct GridColumn {
+    QString fieldName;
+    QString title;     // empty: the field's label
+    int width = 0;     // pixels; 0: from the field's display width
+};
+
+class DatasetModel : public QAbstractTableModel, private DataLink {
+    Q_OBJECT
+public:
+    explicit DatasetModel(QObject* parent = nullptr);
+    ~DatasetModel() override;
+
+    void setDataSource(DataSource* source);
+    DataSource* dataSource() const { return DataLink::dataSource(); }
+    Dataset* dataset() const { return DataLink::dataset(); }
+
+    // Without columns every visible field is shown.
+    void setColumns(const std::vector<GridColumn>& columns);
+    const std::vector<GridColumn>& columns() const { return m_columns; }
+    Field* fieldAt(int column) const;
+    int columnWidth(int column, int characterWidth) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+signals:
+    // The dataset's current row moved (or the rows were re-read).
+    void currentRowChanged(int row);
+
+private:
+    void activeChanged() override;
+    void dataSetChanged() override;
+    void recordChanged(Field* field) override;
+    void dataSetScrolled(int distance) override;
+    void editingChanged() override;
+
+    void rebuild();
+    void syncRowCount();
+    std::vector<Field*> resolveFields() const;
+
+    std::vector<GridColumn> m_columns;
+    std::vector<Field*> m_fields;
+    int m_rows = 0;
+};
