@@ -11,6 +11,7 @@
 #include <QLockFile>
 
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -53,7 +54,9 @@ QString templateFile(bool demo) {
 
 QString TestDatabase::templateFolder() {
     QString folder = qEnvironmentVariable("VANTOR_TEST_TMP");
-    if (folder.isEmpty()) folder = QDir(QDir::tempPath()).filePath(QStringLiteral("vantor-test"));
+    if (folder.isEmpty())
+        folder = QDir(QDir::tempPath())
+                     .filePath(QStringLiteral("vantor-test-%1").arg(qulonglong(getuid())));
     QDir().mkpath(folder);
     return folder;
 }
