@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFont>
 #include <QTimer>
 
 #include <memory>
@@ -14,6 +15,8 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Вантор");
     QApplication::setOrganizationName("Vantor");
+    // The windows are laid out in pixels for a small sans-serif dialog font.
+    QApplication::setFont(QFont("Liberation Sans", 8));
     initAssets();
     RealDialogs realDialogs;
     setDialogs(&realDialogs);
