@@ -101,6 +101,7 @@ TFMain::TFMain(SettingsStore& store, const QString& appDir, QWidget* parent)
     buildToolbar();
     buildMenu();
     buildStatusBar();
+    connectCommands();
 
     S_Ver->setText(Version);
     WindowPlacement::attach(this, m_store, "Main", true);
@@ -177,12 +178,6 @@ void TFMain::buildGrid() {
     Pop0 = new QMenu(this);
     Pop0->setObjectName("Pop0");
     Grd1->view()->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
-
-    connect(N_Add, &QAction::triggered, this, &TFMain::addOrder);
-    connect(N_Ed, &QAction::triggered, this, &TFMain::changeOrder);
-    connect(N_Del, &QAction::triggered, this, &TFMain::deleteOrder);
-    connect(N_Find, &QAction::triggered, this, &TFMain::toggleSearchBar);
-    connect(N_Diap, &QAction::triggered, this, &TFMain::chooseDateRange);
 }
 
 void TFMain::buildToolbar() {
@@ -213,12 +208,6 @@ void TFMain::buildToolbar() {
     RzToolbar1->addWidget(BFind);
     RzToolbar1->addWidget(BDiap);
     RzToolbar1->addWidget(RzToolButton1);
-
-    connect(B_Ins_Sm, &QToolButton::clicked, this, &TFMain::addOrder);
-    connect(B_Ed_Sm, &QToolButton::clicked, this, &TFMain::changeOrder);
-    connect(B_Del_Sm, &QToolButton::clicked, this, &TFMain::deleteOrder);
-    connect(BFind, &QToolButton::clicked, this, &TFMain::toggleSearchBar);
-    connect(BDiap, &QToolButton::clicked, this, &TFMain::chooseDateRange);
 }
 
 void TFMain::buildMenu() {
@@ -273,11 +262,6 @@ void TFMain::buildMenu() {
     connect(N_SNew, &QAction::triggered, this, [this] { setStatusCondition("STATUS=0"); });
     connect(N_SWork, &QAction::triggered, this, [this] { setStatusCondition("STATUS=10"); });
     connect(N_SClose, &QAction::triggered, this, [this] { setStatusCondition("STATUS=20"); });
-    connect(N3, &QAction::triggered, this, &TFMain::addOrder);
-    connect(N4, &QAction::triggered, this, &TFMain::changeOrder);
-    connect(N5, &QAction::triggered, this, &TFMain::deleteOrder);
-    connect(N12, &QAction::triggered, this, &TFMain::toggleSearchBar);
-    connect(N25, &QAction::triggered, this, &TFMain::chooseDateRange);
     connect(N_Ini, &QAction::triggered, this, &TFMain::openConfiguration);
     connect(N_Exit, &QAction::triggered, this, &QWidget::close);
 
@@ -286,6 +270,23 @@ void TFMain::buildMenu() {
     help->setShortcut(QKeySequence::HelpContents);
     addAction(help);
     connect(help, &QAction::triggered, this, [this] { ::openHelp(m_appDir + "Kalkon.hlp", 1); });
+}
+
+// The same command from the toolbar, the main menu and the grid's menu.
+void TFMain::connectCommands() {
+    const struct {
+        void (TFMain::*command)();
+        QToolButton* button;
+        std::initializer_list<QAction*> items;
+    } commands[] = {{&TFMain::addOrder, B_Ins_Sm, {N3, N_Add}},
+                    {&TFMain::changeOrder, B_Ed_Sm, {N4, N_Ed}},
+                    {&TFMain::deleteOrder, B_Del_Sm, {N5, N_Del}},
+                    {&TFMain::toggleSearchBar, BFind, {N12, N_Find}},
+                    {&TFMain::chooseDateRange, BDiap, {N25, N_Diap}}};
+    for (const auto& c : commands) {
+        connect(c.button, &QToolButton::clicked, this, c.command);
+        for (QAction* item : c.items) connect(item, &QAction::triggered, this, c.command);
+    }
 }
 
 void TFMain::buildStatusBar() {
@@ -333,14 +334,6 @@ bool TFMain::drawStatusCell(QPainter* painter, QStyleOptionViewItem& option, int
 }
 
 // ---------------------------------------------------------------- commands
-
-void TFMain::guarded(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const std::exception& e) {
-        dialogs().failure(QString::fromUtf8(e.what()));
-    }
-}
 
 void TFMain::addOrder() {
     if (!m_data) return;

@@ -87,8 +87,7 @@ private:
     void firstShowing();
     bool drawStatusCell(QPainter* painter, QStyleOptionViewItem& option, int row, Field* field);
     void treeSelectionChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
-    // Runs a command; a failure is shown in the error box and stops the command there.
-    void guarded(const std::function<void()>& command);
+    void connectCommands();
 
     SettingsStore& m_store;
     QString m_appDir;

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+#include <utility>
+
 class QDialog;
 class QWidget;
 
@@ -63,3 +66,15 @@ QString applicationTitle();
 // set, a RealDialogs of its own is used.
 Dialogs& dialogs();
 void setDialogs(Dialogs* dialogs);
+
+// Runs an operator's command; a failure is shown in the application-wide error box and the
+// command stops where it failed. True when the command ran to its end.
+template <typename Command> bool guarded(Command&& command) {
+    try {
+        std::forward<Command>(command)();
+        return true;
+    } catch (const std::exception& e) {
+        dialogs().failure(QString::fromUtf8(e.what()));
+        return false;
+    }
+}

@@ -96,14 +96,10 @@ void TFIni::Fe1ButtonClick() { browse(Fe1, "VANTOR.GDB|VANTOR.GDB "); }
 void TFIni::Fe2ButtonClick() { browse(Fe2, "libfbclient.so*|libfbclient.so*"); }
 
 void TFIni::B_IniClick() {
-    try {
-        m_store.writeString("BASE", "DATABASE", Fe1->text());
-        m_store.writeString("BASE", "CLIENTLIB", Fe2->text());
-        m_store.writeString("BASE", "SERVER", Fe3->text());
-    } catch (const std::exception& e) {
-        dialogs().failure(QString::fromUtf8(e.what()));
-        return;
-    }
+    const bool written = guarded([this] {
+        saveConnectionSettings(m_store, {Fe1->text(), Fe2->text(), Fe3->text()});
+    });
+    if (!written) return;
     if (!m_data || !m_data->connected()) dialogs().warning("Программа будет закрыта.", "Выход");
     accept();
 }

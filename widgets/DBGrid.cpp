@@ -33,15 +33,6 @@ private:
     DBGrid* m_grid;
 };
 
-// Runs a dataset operation for the operator; a failure goes to the error box.
-template <typename F> void guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        dialogs().failure(QString::fromUtf8(e.what()));
-    }
-}
-
 } // namespace
 
 DBGrid::DBGrid(QWidget* parent) : QWidget(parent), m_model(new DatasetModel(this)), m_view(new QTableView(this)) {

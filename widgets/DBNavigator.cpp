@@ -61,7 +61,7 @@ QToolButton* DBNavigator::button(Button b) const {
 void DBNavigator::click(Button b) {
     Dataset* d = dataset();
     if (!d || !d->isActive()) return;
-    try {
+    guarded([&] {
         switch (b) {
         case First: d->first(); break;
         case Prior: d->prior(); break;
@@ -78,9 +78,7 @@ void DBNavigator::click(Button b) {
         case Cancel: d->cancel(); break;
         case Refresh: d->refresh(); break;
         }
-    } catch (const std::exception& e) {
-        dialogs().failure(QString::fromUtf8(e.what()));
-    }
+    });
     updateButtons();
 }
 

@@ -538,30 +538,11 @@ Connection::~Connection() {
     d->close();
 }
 
-void Connection::open(const ConnectParams& params) {
-    close();
-    ensureLockFolder();
-    d->load(params);
-    d->params = params;
-    const QByteArray name = d->attachName();
-    try {
-        auto* dpb = d->connectionBlock();
-        try {
-            d->attachment = d->provider->attachDatabase(d->st.get(), name.constData(),
-                                                        dpb->getBufferLength(d->st.get()),
-                                                        dpb->getBuffer(d->st.get()));
-        } catch (...) {
-            dpb->dispose();
-            throw;
-        }
-        dpb->dispose();
-    } catch (const FbException& e) {
-        d->fail(e);
-    }
-    d->report(QStringLiteral("attach: ") + QString::fromLocal8Bit(name));
-}
+void Connection::open(const ConnectParams& params) { attach(params, false); }
 
-void Connection::create(const ConnectParams& params) {
+void Connection::create(const ConnectParams& params) { attach(params, true); }
+
+void Connection::attach(const ConnectParams& params, bool create) {
     close();
     ensureLockFolder();
     d->load(params);
@@ -570,12 +551,16 @@ void Connection::create(const ConnectParams& params) {
     try {
         auto* dpb = d->connectionBlock();
         try {
-            dpb->insertInt(d->st.get(), isc_dpb_page_size, 8192);
-            dpb->insertInt(d->st.get(), isc_dpb_sql_dialect, SqlDialect);
-            dpb->insertString(d->st.get(), isc_dpb_set_db_charset, "WIN1251");
-            d->attachment = d->provider->createDatabase(d->st.get(), name.constData(),
-                                                        dpb->getBufferLength(d->st.get()),
-                                                        dpb->getBuffer(d->st.get()));
+            if (create) {
+                dpb->insertInt(d->st.get(), isc_dpb_page_size, 8192);
+                dpb->insertInt(d->st.get(), isc_dpb_sql_dialect, SqlDialect);
+                dpb->insertString(d->st.get(), isc_dpb_set_db_charset, "WIN1251");
+            }
+            const unsigned length = dpb->getBufferLength(d->st.get());
+            const unsigned char* buffer = dpb->getBuffer(d->st.get());
+            d->attachment = create
+                ? d->provider->createDatabase(d->st.get(), name.constData(), length, buffer)
+                : d->provider->attachDatabase(d->st.get(), name.constData(), length, buffer);
         } catch (...) {
             dpb->dispose();
             throw;
@@ -584,7 +569,7 @@ void Connection::create(const ConnectParams& params) {
     } catch (const FbException& e) {
         d->fail(e);
     }
-    d->report(QStringLiteral("create: ") + QString::fromLocal8Bit(name));
+    d->report((create ? QStringLiteral("create: ") : QStringLiteral("attach: ")) + QString::fromLocal8Bit(name));
 }
 
 void Connection::close() {

@@ -139,6 +139,8 @@ public:
     void backup(const BackupConfig& config, const std::function<void(const QString&)>& onLine);
 
 private:
+    void attach(const ConnectParams& params, bool create);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };
