@@ -203,15 +203,24 @@ QVariant Dataset::masterValue() const {
     return f ? f->value() : QVariant();
 }
 
-std::unique_ptr<Dataset::Record> Dataset::recordFromRow(const QList<QVariant>& row) const {
+std::unique_ptr<Dataset::Record> Dataset::recordFromRow(QList<QVariant> row) const {
     auto record = std::make_unique<Record>();
-    if (m_keyless) {
-        record->dbKey = row.value(0).toByteArray();
-        record->values = row.mid(1);
-    } else {
-        record->values = row;
+    const qsizetype first = m_keyless ? 1 : 0;
+    if (m_keyless) record->dbKey = row.value(0).toByteArray();
+    // Sized exactly and filled by moving: a large table keeps every row in memory, and a list
+    // grown by resize() would reserve room it never uses.
+    record->values.reserve(qsizetype(m_fieldOrder.size()));
+    for (qsizetype i = first; i < row.size(); ++i) {
+        QVariant& value = row[i];
+        // Text decoded from UTF-8 comes with room for one character per byte, twice what a
+        // Cyrillic text needs: a row kept for the life of the dataset gives the room back.
+        if (value.typeId() == QMetaType::QString) {
+            QString* text = static_cast<QString*>(value.data());
+            if (text->capacity() > text->size()) text->squeeze();
+        }
+        record->values.append(std::move(value));
     }
-    record->values.resize(m_fieldOrder.size());
+    record->values.resize(qsizetype(m_fieldOrder.size()));
     return record;
 }
 
@@ -237,7 +246,7 @@ bool Dataset::fetchOne() {
         m_cursor.reset();
         return false;
     }
-    auto record = recordFromRow(row);
+    auto record = recordFromRow(std::move(row));
     calculate(*record);
     Record* r = record.get();
     m_all.push_back(std::move(record));

@@ -161,7 +161,7 @@ private:
     void bindFields(const QList<fb::Column>& columns);
     void readRows();
     bool fetchOne();
-    std::unique_ptr<Record> recordFromRow(const QList<QVariant>& row) const;
+    std::unique_ptr<Record> recordFromRow(QList<QVariant> row) const;
     void calculate(Record& record);
     void rebuildVisibleRows();
     bool passesFilter(const Record& record) const;

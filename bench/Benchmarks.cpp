@@ -1,0 +1,429 @@
+// vantor-bench: the data layer and the start-up measured on a large database (see
+// GenerateDatabase.h), each against the raw gateway work it wraps. After Google Benchmark's
+// own table it prints one "name: value" line per figure. Each figure times the wrapped work and
+// the raw work in turn within every iteration; a ratio is the median wrapped time over the
+// median raw time.
+//
+//   vantor-bench [benchmark options]   all figures
+//   vantor-bench --memory-probe         (internal) reads every order and prints the peak memory
+
+#include "app/Startup.h"
+#include "app/TFMain.h"
+#include "bench/GenerateDatabase.h"
+#include "data/TFData.h"
+#include "data/fb/Connection.h"
+#include "platform/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString OrdersSql = QStringLiteral("SELECT t.* FROM \"ORDERS\" t");
+const QString DoorsSql = QStringLiteral("SELECT t.* FROM \"DOORS\" t WHERE t.\"ID_ORDER\" = ?");
+constexpr int FirstRows = 50;
+
+QString g_database;
+// The data modules' AppDir: an empty folder of our own, so that no stray upgrade script is run.
+std::unique_ptr<QTemporaryDir> g_appDir;
+
+// Peak resident size of this process so far, in MB.
+double peakMemoryMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    static const QRegularExpression hwm(QStringLiteral("VmHWM:\\s*(\\d+)\\s*kB"));
+    const auto match = hwm.match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toDouble() / 1024.0 : -1;
+}
+
+DatabaseSettings benchSettings() {
+    DatabaseSettings settings;
+    settings.database = g_database;
+    return settings;
+}
+
+QString appDir() {
+    return g_appDir->path();
+}
+
+// A data module whose connection is open but whose tables are not: its T_Order is measured
+// on its own, exactly as the data module configures it.
+struct ClosedDataModule {
+    TFData data{appDir()};
+    ClosedDataModule() {
+        fb::ConnectParams params;
+        params.database = g_database;
+        data.Conn1.open(params);
+    }
+};
+
+std::unique_ptr<ClosedDataModule> g_closed;
+std::unique_ptr<TFData> g_connected;
+
+ClosedDataModule& closedModule() {
+    if (!g_closed) g_closed = std::make_unique<ClosedDataModule>();
+    return *g_closed;
+}
+
+// The data module as the program has it after connecting: every table open, T_Doors a
+// detail of DS_Order.
+TFData& connectedModule() {
+    if (!g_connected) {
+        g_connected = std::make_unique<TFData>(appDir());
+        g_connected->connectDatabase(benchSettings());
+    }
+    return *g_connected;
+}
+
+// ---------------------------------------------------------------- pairs
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// Times of one figure: the wrapped work and the raw work it stands on, in seconds, one pair
+// per iteration.
+struct Pair {
+    std::vector<double> wrapped, raw;
+};
+std::map<std::string, Pair> g_pairs;
+std::vector<std::string> g_failed;
+
+double median(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Runs both sides in every iteration, taking turns at going first, so that whatever else
+// the machine does at the time weighs on both alike. Each side returns its own time, so that
+// set-up and tear-down around the measured work stay out of it.
+void measurePair(benchmark::State& state, const std::string& figure,
+                 const std::function<double()>& wrapped, const std::function<double()>& raw,
+                 int warmUp = 3) {
+    for (int i = 0; i < warmUp; ++i) {
+        raw();
+        wrapped();
+    }
+    Pair& pair = g_pairs[figure];
+    bool rawFirst = true;
+    for (auto _ : state) {
+        double w, r;
+        if (rawFirst) {
+            r = raw();
+            w = wrapped();
+        } else {
+            w = wrapped();
+            r = raw();
+        }
+        rawFirst = !rawFirst;
+        if (w < 0 || r < 0) {
+            state.SkipWithError("the work did not give the expected result");
+            g_failed.push_back(figure);
+            break;
+        }
+        pair.wrapped.push_back(w);
+        pair.raw.push_back(r);
+        state.SetIterationTime(w + r);
+    }
+    const double w = median(pair.wrapped), r = median(pair.raw);
+    state.counters["wrapped_ms"] = w * 1000;
+    state.counters["raw_ms"] = r * 1000;
+    state.counters["ratio"] = r > 0 ? w / r : 0;
+}
+
+// Time of fn, or -1 when check rejects its result.
+template <typename Fn, typename Check> double timed(Fn fn, Check check) {
+    const auto start = Clock::now();
+    const auto result = fn();
+    const double elapsed = secondsSince(start);
+    return check(result) ? elapsed : -1;
+}
+
+int rawFetch(fb::Connection& connection, const QString& sql, const QList<QVariant>& params,
+             int limit) {
+    auto cursor = connection.openCursor(sql, params);
+    fb::Row row;
+    int n = 0;
+    while ((limit < 0 || n < limit) && cursor->fetch(row))
+        ++n;
+    return n;
+}
+
+// ---------------------------------------------------------------- orders
+
+// Opening T_Order and going through its first rows, as the order list does when it opens.
+void BM_OrdersFirstRows(benchmark::State& state) {
+    TFData& data = closedModule().data;
+    Dataset& orders = *data.T_Order;
+    measurePair(
+        state, "orders.first_rows",
+        [&] {
+            return timed(
+                [&] {
+                    orders.open();
+                    while (orders.recNo() < FirstRows - 1 && !orders.eof())
+                        orders.next();
+                    const int reached = orders.recNo() + 1;
+                    orders.close();
+                    return reached;
+                },
+                [](int n) { return n == FirstRows; });
+        },
+        [&] {
+            return timed([&] { return rawFetch(data.Conn1, OrdersSql, {}, FirstRows); },
+                         [](int n) { return n == FirstRows; });
+        });
+}
+
+void BM_OrdersFullFetch(benchmark::State& state) {
+    TFData& data = closedModule().data;
+    Dataset& orders = *data.T_Order;
+    measurePair(
+        state, "orders.full_fetch",
+        [&] {
+            return timed(
+                [&] {
+                    orders.open();
+                    orders.fetchAll();
+                    const int count = orders.recordCount();
+                    orders.close();
+                    return count;
+                },
+                [](int n) { return n > 0; });
+        },
+        [&] {
+            return timed([&] { return rawFetch(data.Conn1, OrdersSql, {}, -1); },
+                         [](int n) { return n > 0; });
+        },
+        1);
+}
+
+// ---------------------------------------------------------------- doors of another order
+
+// The orders visited in turn: the first block the order list reads.
+constexpr int VisitedOrders = 100;
+
+void BM_DoorsReread(benchmark::State& state) {
+    TFData& data = connectedModule();
+    QList<QVariant> ids;
+    for (int row = 0; row < VisitedOrders; ++row)
+        ids << data.T_Order->rowValue(row, data.T_OrderID_ORDER->index());
+    int wrappedAt = 0, rawAt = 0;
+    measurePair(
+        state, "doors.reread",
+        [&] {
+            return timed(
+                [&] {
+                    data.T_Order->setRecNo(wrappedAt++ % VisitedOrders);
+                    return data.T_Doors->recordCount();
+                },
+                [](int n) { return n > 0; });
+        },
+        [&] {
+            return timed(
+                [&] { return rawFetch(data.Conn1, DoorsSql, {ids[rawAt++ % VisitedOrders]}, -1); },
+                [](int n) { return n > 0; });
+        },
+        VisitedOrders);
+}
+
+// ---------------------------------------------------------------- start-up
+
+class StartupFolders {
+public:
+    StartupFolders() {
+        m_settings = m_root.filePath(QStringLiteral("vantor.ini"));
+        QSettings ini(m_settings, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("BASE/DATABASE"), g_database);
+        ini.sync();
+        QDir(m_root.path()).mkpath(QStringLiteral("guard"));
+        QDir(m_root.path()).mkpath(QStringLiteral("app"));
+    }
+    StartupOptions options() const {
+        return {m_settings, m_root.filePath(QStringLiteral("guard")),
+                m_root.filePath(QStringLiteral("app"))};
+    }
+
+private:
+    QTemporaryDir m_root;
+    QString m_settings;
+};
+
+// Spins the event loop until the window is on screen (its first paint happens there). No
+// sleeping between rounds, unlike QTest's waits, which would round the time up.
+bool waitExposed(QWidget* window) {
+    const QDeadlineTimer deadline(10000);
+    for (;;) {
+        if (const QWindow* handle = window->windowHandle(); handle && handle->isExposed())
+            return true;
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+// Launch to the main window's first showing; -1 when something was shown to the operator.
+double startOnce(const StartupOptions& options) {
+    ScriptedDialogs dialogs(true);
+    const auto start = Clock::now();
+    auto startup = std::make_unique<Startup>(options);
+    bool shown = startup->run();
+    if (shown) {
+        startup->mainWindow()->show();
+        shown = waitExposed(startup->mainWindow());
+        QCoreApplication::processEvents(); // the first-showing step queued by showEvent
+    }
+    const double elapsed = secondsSince(start);
+    startup.reset();
+    QCoreApplication::processEvents();
+    return shown && dialogs.messages().isEmpty() ? elapsed : -1;
+}
+
+double connectOnce(const QString& appDir) {
+    TFData data(appDir);
+    const auto start = Clock::now();
+    data.connectDatabase(benchSettings());
+    return secondsSince(start);
+}
+
+void BM_Startup(benchmark::State& state) {
+    StartupFolders folders;
+    const StartupOptions options = folders.options();
+    measurePair(
+        state, "startup", [&] { return startOnce(options); },
+        [&] { return connectOnce(options.appDir); }, 2);
+}
+
+BENCHMARK(BM_OrdersFirstRows)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdersFullFetch)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoorsReread)->Iterations(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- summary
+
+void printFigure(const std::string& name, double value, int decimals) {
+    if (value < 0)
+        std::printf("%s: n/a\n", name.c_str());
+    else
+        std::printf("%s: %.*f\n", name.c_str(), decimals, value);
+}
+
+void printPair(const std::string& figure, const char* wrappedName, const char* rawName) {
+    const auto it = g_pairs.find(figure);
+    const double w = it == g_pairs.end() ? -1 : median(it->second.wrapped);
+    const double r = it == g_pairs.end() ? -1 : median(it->second.raw);
+    printFigure(figure + ".ratio", w > 0 && r > 0 ? w / r : -1, 2);
+    printFigure(figure + "." + wrappedName, w < 0 ? -1 : w * 1000, 3);
+    printFigure(figure + "." + rawName, r < 0 ? -1 : r * 1000, 3);
+}
+
+// Every order read through the data module's T_Order, in a process of its own so that the
+// other measurements do not raise its peak.
+int memoryProbe() {
+    try {
+        TFData data(appDir());
+        data.connectDatabase(benchSettings());
+        const double connected = peakMemoryMb();
+        // The same rows through the gateway alone, thrown away as they come: what the engine
+        // itself needs to read them.
+        rawFetch(data.Conn1, OrdersSql, {}, -1);
+        const double raw = peakMemoryMb();
+        data.T_Order->fetchAll();
+        std::printf("orders.memory_mb: %.1f\n", peakMemoryMb());
+        std::printf("orders.memory_connected_mb: %.1f\n", connected);
+        std::printf("orders.memory_raw_fetch_mb: %.1f\n", raw);
+        std::printf("orders.memory_rows: %d\n", data.T_Order->recordCount());
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
+
+QString measureMemory() {
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    probe.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory-probe")});
+    if (!probe.waitForFinished(600000) || probe.exitCode() != 0)
+        return QStringLiteral("orders.memory_mb: n/a\n");
+    return QString::fromUtf8(probe.readAllStandardOutput());
+}
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// The offscreen platform says at every showing that it cannot pass size hints on.
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("does not support propagateSizeHints"))) return;
+    if (g_previousHandler) g_previousHandler(type, context, message);
+}
+
+void progress(const QString& line) {
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool probe = argc > 1 && std::string(argv[1]) == "--memory-probe";
+    g_appDir = std::make_unique<QTemporaryDir>();
+    if (probe) {
+        QCoreApplication app(argc, argv);
+        g_database = benchDatabasePath(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("..")));
+        return memoryProbe();
+    }
+
+    g_previousHandler = qInstallMessageHandler(quietMessages);
+    QApplication app(argc, argv);
+    g_database = benchDatabasePath(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("..")));
+    try {
+        if (ensureBenchDatabase(g_database, QCoreApplication::applicationDirPath(), progress))
+            progress(QStringLiteral("generated %1").arg(g_database));
+    } catch (const fb::Error& e) {
+        progress(e.text());
+        return 1;
+    }
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The engine's attachments end before the application does.
+    g_connected.reset();
+    g_closed.reset();
+    const QString memory = measureMemory();
+
+    std::printf("\n");
+    printPair("orders.first_rows", "dataset_ms", "raw_ms");
+    printPair("orders.full_fetch", "dataset_ms", "raw_ms");
+    std::printf("%s", memory.toUtf8().constData());
+    printPair("doors.reread", "dataset_ms", "raw_ms");
+    printPair("startup", "program_ms", "connect_ms");
+    for (const std::string& figure : g_failed)
+        std::printf("failed: %s\n", figure.c_str());
+    std::fflush(stdout);
+    return g_failed.empty() ? 0 : 1;
+}
