@@ -1,6 +1,7 @@
 #include "data/Dataset.h"
 
 #include "data/FilterExpression.h"
+#include "data/PackedRecord.h"
 #include "data/fb/Connection.h"
 
 #include <QStringList>
@@ -63,7 +64,7 @@ const QString RecordGoneText =
 DatasetError::DatasetError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
 
 struct Dataset::Record {
-    QList<QVariant> values;
+    PackedRecord data;
     QByteArray dbKey;   // tables without a primary key
 };
 
@@ -203,40 +204,38 @@ QVariant Dataset::masterValue() const {
     return f ? f->value() : QVariant();
 }
 
-std::unique_ptr<Dataset::Record> Dataset::recordFromRow(QList<QVariant> row) const {
+std::unique_ptr<Dataset::Record> Dataset::recordFromRow(QList<QVariant> row) {
     auto record = std::make_unique<Record>();
-    const qsizetype first = m_keyless ? 1 : 0;
-    if (m_keyless) record->dbKey = row.value(0).toByteArray();
-    // Sized exactly and filled by moving: a large table keeps every row in memory, and a list
-    // grown by resize() would reserve room it never uses.
-    record->values.reserve(qsizetype(m_fieldOrder.size()));
-    for (qsizetype i = first; i < row.size(); ++i) {
-        QVariant& value = row[i];
-        // Text decoded from UTF-8 comes with room for one character per byte, twice what a
-        // Cyrillic text needs: a row kept for the life of the dataset gives the room back.
-        if (value.typeId() == QMetaType::QString) {
-            QString* text = static_cast<QString*>(value.data());
-            if (text->capacity() > text->size()) text->squeeze();
-        }
-        record->values.append(std::move(value));
+    if (m_keyless) {
+        record->dbKey = row.value(0).toByteArray();
+        row.removeFirst();
     }
-    record->values.resize(qsizetype(m_fieldOrder.size()));
+    row.resize(qsizetype(m_fieldOrder.size()));
+    calculate(row);
+    record->data.assign(row);
     return record;
 }
 
-void Dataset::calculate(Record& record) {
+void Dataset::calculate(QList<QVariant>& values) {
     if (!onCalcFields || int(m_fieldOrder.size()) == m_dataFieldCount) return;
-    for (int i = m_dataFieldCount; i < int(m_fieldOrder.size()); ++i) record.values[i] = QVariant();
-    Record* saved = m_calcRecord;
-    m_calcRecord = &record;
+    for (int i = m_dataFieldCount; i < int(m_fieldOrder.size()); ++i) values[i] = QVariant();
+    QList<QVariant>* saved = m_calcValues;
+    m_calcValues = &values;
     CalcScope scope(m_state);
     try {
         onCalcFields(*this);
     } catch (...) {
-        m_calcRecord = saved;
+        m_calcValues = saved;
         throw;
     }
-    m_calcRecord = saved;
+    m_calcValues = saved;
+}
+
+void Dataset::recalculate(Record& record) {
+    if (!onCalcFields || int(m_fieldOrder.size()) == m_dataFieldCount) return;
+    QList<QVariant> values = record.data.values();
+    calculate(values);
+    record.data.assign(values);
 }
 
 bool Dataset::fetchOne() {
@@ -247,7 +246,6 @@ bool Dataset::fetchOne() {
         return false;
     }
     auto record = recordFromRow(std::move(row));
-    calculate(*record);
     Record* r = record.get();
     m_all.push_back(std::move(record));
     if (!m_compiledFilter || passesFilter(*r)) m_rows.push_back(r);
@@ -294,7 +292,7 @@ void Dataset::open() {
     m_compiledFilter.reset();
     readRows();
     setState(DatasetState::Browse);
-    if (Record* r = currentRecord()) calculate(*r);
+    if (Record* r = currentRecord()) recalculate(*r);
     notify(int(DataSource::Event::Active));
     if (afterOpen) afterOpen(*this);
     if (afterScroll) afterScroll(*this);
@@ -321,7 +319,7 @@ void Dataset::refresh() {
     const Record* current = currentRecord();
     const int oldRow = m_current;
     QVariant key;
-    if (current) key = m_keyless ? QVariant(current->dbKey) : current->values.value(keyField() ? keyField()->index() : -1);
+    if (current) key = m_keyless ? QVariant(current->dbKey) : current->data.value(keyField() ? keyField()->index() : -1);
     readRows();
     if (!isNullValue(key)) {
         const int keyIndex = m_keyless ? -1 : keyField()->index();
@@ -331,7 +329,7 @@ void Dataset::refresh() {
             }
             if (i >= int(m_rows.size())) break;
             const Record* r = m_rows[i];
-            if (m_keyless ? r->dbKey == key.toByteArray() : sameValue(r->values[keyIndex], key)) {
+            if (m_keyless ? r->dbKey == key.toByteArray() : sameValue(r->data.value(keyIndex), key)) {
                 m_current = i;
                 m_bof = m_current == 0;
                 m_eof = false;
@@ -339,7 +337,7 @@ void Dataset::refresh() {
             }
         }
     }
-    if (Record* r = currentRecord()) calculate(*r);
+    if (Record* r = currentRecord()) recalculate(*r);
     notify(int(DataSource::Event::DataSet));
 }
 
@@ -348,14 +346,12 @@ void Dataset::refreshRecord() {
     checkBrowseMode();
     Record* record = currentRecord();
     if (!record) return;
-    QVariant id = m_keyless ? QVariant(record->dbKey) : record->values[keyField()->index()];
+    QVariant id = m_keyless ? QVariant(record->dbKey) : record->data.value(keyField()->index());
     const QList<fb::Row> rows = m_connection->query(selectSql(true), {id});
     if (rows.isEmpty()) {
         removeRecord(record);
     } else {
-        auto fresh = recordFromRow(rows.first());
-        record->values = fresh->values;
-        calculate(*record);
+        record->data = std::move(recordFromRow(rows.first())->data);
     }
     notify(int(DataSource::Event::DataSet));
 }
@@ -368,18 +364,31 @@ void Dataset::setListCondition(const QString& condition) {
     checkBrowseMode();
     m_listCondition = condition;
     readRows();
-    if (Record* r = currentRecord()) calculate(*r);
+    if (Record* r = currentRecord()) recalculate(*r);
     notify(int(DataSource::Event::DataSet));
     if (afterScroll) afterScroll(*this);
 }
 
 void Dataset::masterChanged(bool scrolled) {
     if (!isActive()) return;
+    const Dataset* master = m_masterLink->dataset();
+    if (!master || !master->isActive()) {
+        // A closed master has no rows, so neither has its detail; nothing to ask the database.
+        if (isEditing()) cancel();
+        m_cursor.reset();
+        m_rows.clear();
+        m_all.clear();
+        m_current = -1;
+        m_bof = m_eof = true;
+        m_masterKeyRead = QVariant();
+        notify(int(DataSource::Event::DataSet));
+        return;
+    }
     const QVariant key = masterValue();
     if (!scrolled && sameValue(key, m_masterKeyRead)) return;
     checkBrowseMode();
     readRows();
-    if (Record* r = currentRecord()) calculate(*r);
+    if (Record* r = currentRecord()) recalculate(*r);
     notify(int(DataSource::Event::DataSet));
     if (afterScroll) afterScroll(*this);
 }
@@ -393,34 +402,36 @@ Dataset::Record* Dataset::currentRecord() const {
 QVariant Dataset::activeValue(const Field* field) const {
     const int index = field->index();
     if (index < 0 || !isActive()) return QVariant();
-    if (m_state == DatasetState::CalcFields && m_calcRecord) return m_calcRecord->values.value(index);
+    if (m_state == DatasetState::CalcFields && m_calcValues) return m_calcValues->value(index);
     const Record* r = currentRecord();
-    return r ? r->values.value(index) : QVariant();
+    return r ? r->data.value(index) : QVariant();
 }
 
 void Dataset::setActiveValue(Field* field, const QVariant& value) {
     const int index = field->index();
     if (index < 0 || !isActive())
         throw DatasetError(QString("Набор данных «%1» закрыт").arg(objectName()));
-    if (m_state == DatasetState::CalcFields && m_calcRecord) {
+    if (m_state == DatasetState::CalcFields && m_calcValues) {
         if (!field->isCalculated())
             throw DatasetError(QString("Поле «%1» нельзя изменить при расчёте").arg(field->fieldName()));
-        m_calcRecord->values[index] = value;
+        (*m_calcValues)[index] = value;
         return;
     }
     if (!isEditing())
         throw DatasetError(QString("Набор данных «%1» не в режиме редактирования или вставки").arg(objectName()));
     Record* r = currentRecord();
-    if (sameValue(r->values[index], value) && r->values[index].typeId() == value.typeId()) return;
-    r->values[index] = value;
+    QList<QVariant> values = r->data.values();
+    if (sameValue(values[index], value) && values[index].typeId() == value.typeId()) return;
+    values[index] = value;
     m_modified = true;
-    if (!field->isCalculated()) calculate(*r);
+    if (!field->isCalculated()) calculate(values);
+    r->data.assign(values);
     notify(int(DataSource::Event::Record), field);
 }
 
 QVariant Dataset::rowValue(int row, int fieldIndex) const {
     if (row < 0 || row >= int(m_rows.size())) return QVariant();
-    return m_rows[row]->values.value(fieldIndex);
+    return m_rows[row]->data.value(fieldIndex);
 }
 
 // ---------------------------------------------------------------- navigation
@@ -435,7 +446,7 @@ void Dataset::moveTo(int row, bool notifyAlways) {
     const int distance = row - m_current;
     m_current = row;
     if (distance == 0 && !notifyAlways) return;
-    if (Record* r = currentRecord()) calculate(*r);
+    if (Record* r = currentRecord()) recalculate(*r);
     notify(int(DataSource::Event::Scrolled), nullptr, distance);
     if (afterScroll) afterScroll(*this);
 }
@@ -510,7 +521,7 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value, int option
     for (int i = 0;; ++i) {
         if (i >= int(m_rows.size()) && (!canFetchMore() || fetchMore(qMax(m_fetchBlock, 100)) == 0)) return false;
         if (i >= int(m_rows.size())) return false;
-        const QVariant& v = m_rows[i]->values[index];
+        const QVariant v = m_rows[i]->data.value(index);
         bool match;
         if (textual && !isNullValue(v) && !isNullValue(value)) {
             const QString s = f->type() == FieldType::Date ? f->formatValue(v) : v.toString();
@@ -549,7 +560,7 @@ void Dataset::sortRows(const Field* field, bool ascending) {
     const int index = field->index();
     const Record* current = currentRecord();
     std::stable_sort(m_all.begin(), m_all.end(), [&](const auto& a, const auto& b) {
-        const int c = compareField(a->values[index], b->values[index]);
+        const int c = a->data.compare(index, b->data);
         return ascending ? c < 0 : c > 0;
     });
     rebuildVisibleRows();
@@ -561,7 +572,7 @@ void Dataset::sortRows(const Field* field, bool ascending) {
 // ---------------------------------------------------------------- filter
 
 bool Dataset::passesFilter(const Record& record) const {
-    return !m_compiledFilter || m_compiledFilter->matches([&](int i) { return record.values.value(i); });
+    return !m_compiledFilter || m_compiledFilter->matches([&](int i) { return record.data.value(i); });
 }
 
 void Dataset::rebuildVisibleRows() {
@@ -593,7 +604,7 @@ void Dataset::setFiltered(bool filtered) {
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.empty();
-    if (Record* r = currentRecord()) calculate(*r);
+    if (Record* r = currentRecord()) recalculate(*r);
     notify(int(DataSource::Event::DataSet));
 }
 
@@ -616,17 +627,18 @@ void Dataset::newRecord(bool append) {
     requireActive();
     checkBrowseMode();
     if (beforeInsert) beforeInsert(*this);
-    auto record = std::make_unique<Record>();
-    record->values.resize(m_fieldOrder.size());
+    QList<QVariant> values(qsizetype(m_fieldOrder.size()));
     for (int i = 0; i < m_dataFieldCount; ++i) {
         const Field* f = m_fieldOrder[i];
-        if (f->defaultValue().isValid()) record->values[i] = f->coerce(f->defaultValue());
+        if (f->defaultValue().isValid()) values[i] = f->coerce(f->defaultValue());
     }
     if (m_masterLink) {
         if (const Field* f = findField(m_detailField); f && f->index() >= 0)
-            record->values[f->index()] = f->coerce(masterValue());
+            values[f->index()] = f->coerce(masterValue());
     }
-    calculate(*record);
+    calculate(values);
+    auto record = std::make_unique<Record>();
+    record->data.assign(values);
 
     Record* r = record.get();
     Record* before = append ? nullptr : currentRecord();
@@ -656,7 +668,7 @@ void Dataset::edit() {
         insert();
         return;
     }
-    m_backup = r->values;
+    m_backup = r->data.values();
     m_modified = false;
     setState(DatasetState::Edit);
 }
@@ -668,30 +680,33 @@ void Dataset::post() {
     Record& r = *currentRecord();
     for (int i = 0; i < m_dataFieldCount; ++i) {
         const Field* f = m_fieldOrder[i];
-        if (f->isRequired() && isNullValue(r.values[i]))
+        if (f->isRequired() && r.data.isNull(i))
             throw DatasetError(QString("Поле «%1» должно иметь значение").arg(f->displayLabel()));
     }
     if (m_state == DatasetState::Insert) postInsert(r);
     else postUpdate(r);
     m_backup.clear();
     m_modified = false;
-    calculate(r);
+    recalculate(r);
     setState(DatasetState::Browse);
     notify(int(DataSource::Event::DataSet));
     if (afterPost) afterPost(*this);
 }
 
 void Dataset::postInsert(Record& record) {
+    QList<QVariant> values = record.data.values();
     Field* key = keyField();
-    if (key && !m_generator.isEmpty() && isNullValue(record.values[key->index()]))
-        record.values[key->index()] = key->coerce(m_connection->generatorValue(m_generator, 1));
+    if (key && !m_generator.isEmpty() && isNullValue(values[key->index()])) {
+        values[key->index()] = key->coerce(m_connection->generatorValue(m_generator, 1));
+        record.data.assign(values);
+    }
     QStringList columns, marks;
     QList<QVariant> params;
     for (int i = 0; i < m_dataFieldCount; ++i) {
-        if (isNullValue(record.values[i])) continue;
+        if (isNullValue(values[i])) continue;
         columns << quoted(m_fieldOrder[i]->fieldName());
         marks << QStringLiteral("?");
-        params << record.values[i];
+        params << values[i];
     }
     QString sql = "INSERT INTO " + quoted(m_table);
     sql += columns.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
@@ -721,12 +736,13 @@ QString Dataset::whereForRecord(const Record& record, const QList<QVariant>& ori
 }
 
 void Dataset::postUpdate(Record& record) {
+    const QList<QVariant> values = record.data.values();
     QStringList sets;
     QList<QVariant> params;
     for (int i = 0; i < m_dataFieldCount; ++i) {
-        if (sameValue(record.values[i], m_backup.value(i))) continue;
+        if (sameValue(values[i], m_backup.value(i))) continue;
         sets << quoted(m_fieldOrder[i]->fieldName()) + " = ?";
-        params << record.values[i];
+        params << values[i];
     }
     if (sets.isEmpty()) return;
     QString sql = "UPDATE " + quoted(m_table) + " SET " + sets.join(", ");
@@ -740,12 +756,12 @@ void Dataset::cancel() {
     if (m_state == DatasetState::Insert) {
         removeRecord(r);
     } else if (r) {
-        r->values = m_backup;
+        r->data.assign(m_backup);
     }
     m_backup.clear();
     m_modified = false;
     setState(DatasetState::Browse);
-    if (Record* c = currentRecord()) calculate(*c);
+    if (Record* c = currentRecord()) recalculate(*c);
     notify(int(DataSource::Event::DataSet));
     if (afterCancel) afterCancel(*this);
 }
@@ -773,17 +789,17 @@ void Dataset::remove() {
     Record* r = currentRecord();
     if (!r) throw DatasetError(QStringLiteral("Нет записей для удаления"));
     if (m_state == DatasetState::Edit) {
-        r->values = m_backup;
+        r->data.assign(m_backup);
         m_backup.clear();
         m_modified = false;
         setState(DatasetState::Browse);
     }
     if (beforeDelete) beforeDelete(*this);
     QList<QVariant> params;
-    const QString sql = "DELETE FROM " + quoted(m_table) + whereForRecord(*r, r->values, params);
+    const QString sql = "DELETE FROM " + quoted(m_table) + whereForRecord(*r, r->data.values(), params);
     if (m_connection->execute(sql, params) == 0) throw DatasetError(RecordGoneText);
     removeRecord(r);
-    if (Record* c = currentRecord()) calculate(*c);
+    if (Record* c = currentRecord()) recalculate(*c);
     notify(int(DataSource::Event::DataSet));
     if (afterDelete) afterDelete(*this);
     if (afterScroll) afterScroll(*this);

@@ -161,8 +161,9 @@ private:
     void bindFields(const QList<fb::Column>& columns);
     void readRows();
     bool fetchOne();
-    std::unique_ptr<Record> recordFromRow(QList<QVariant> row) const;
-    void calculate(Record& record);
+    std::unique_ptr<Record> recordFromRow(QList<QVariant> row);
+    void calculate(QList<QVariant>& values);
+    void recalculate(Record& record);
     void rebuildVisibleRows();
     bool passesFilter(const Record& record) const;
     void moveTo(int row, bool notifyAlways = false);
@@ -204,7 +205,7 @@ private:
     DatasetState m_state = DatasetState::Inactive;
     bool m_modified = false;
     QList<QVariant> m_backup;          // the record as it was before edit
-    Record* m_calcRecord = nullptr;
+    QList<QVariant>* m_calcValues = nullptr;   // the values a calculation works on
 
     QString m_filter;
     bool m_filtered = false;
