@@ -216,25 +216,39 @@ std::unique_ptr<Dataset::Record> Dataset::recordFromRow(QList<QVariant> row) {
     return record;
 }
 
-void Dataset::calculate(QList<QVariant>& values) {
+void Dataset::calculate(QList<QVariant>& values, const PackedRecord* source) {
     if (!onCalcFields || int(m_fieldOrder.size()) == m_dataFieldCount) return;
     for (int i = m_dataFieldCount; i < int(m_fieldOrder.size()); ++i) values[i] = QVariant();
-    QList<QVariant>* saved = m_calcValues;
+    QList<QVariant>* savedValues = m_calcValues;
+    const PackedRecord* savedSource = m_calcSource;
     m_calcValues = &values;
+    m_calcSource = source;
     CalcScope scope(m_state);
     try {
         onCalcFields(*this);
     } catch (...) {
-        m_calcValues = saved;
+        m_calcValues = savedValues;
+        m_calcSource = savedSource;
         throw;
     }
-    m_calcValues = saved;
+    m_calcValues = savedValues;
+    m_calcSource = savedSource;
 }
 
+// Recomputes a stored row's calculated fields, reading its data fields where they are and
+// repacking the row only when a result differs.
 void Dataset::recalculate(Record& record) {
     if (!onCalcFields || int(m_fieldOrder.size()) == m_dataFieldCount) return;
+    QList<QVariant> results(qsizetype(m_fieldOrder.size()));
+    calculate(results, &record.data);
+    bool changed = false;
+    for (int i = m_dataFieldCount; i < int(m_fieldOrder.size()) && !changed; ++i) {
+        const QVariant stored = record.data.value(i);
+        changed = !sameValue(stored, results[i]) || stored.typeId() != results[i].typeId();
+    }
+    if (!changed) return;
     QList<QVariant> values = record.data.values();
-    calculate(values);
+    for (int i = m_dataFieldCount; i < int(m_fieldOrder.size()); ++i) values[i] = results[i];
     record.data.assign(values);
 }
 
@@ -402,7 +416,10 @@ Dataset::Record* Dataset::currentRecord() const {
 QVariant Dataset::activeValue(const Field* field) const {
     const int index = field->index();
     if (index < 0 || !isActive()) return QVariant();
-    if (m_state == DatasetState::CalcFields && m_calcValues) return m_calcValues->value(index);
+    if (m_state == DatasetState::CalcFields && m_calcValues) {
+        if (m_calcSource && index < m_dataFieldCount) return m_calcSource->value(index);
+        return m_calcValues->value(index);
+    }
     const Record* r = currentRecord();
     return r ? r->data.value(index) : QVariant();
 }

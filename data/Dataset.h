@@ -24,6 +24,7 @@ struct Column;
 } // namespace fb
 
 class FilterExpression;
+class PackedRecord;
 
 class DatasetError : public std::runtime_error {
 public:
@@ -162,7 +163,7 @@ private:
     void readRows();
     bool fetchOne();
     std::unique_ptr<Record> recordFromRow(QList<QVariant> row);
-    void calculate(QList<QVariant>& values);
+    void calculate(QList<QVariant>& values, const PackedRecord* source = nullptr);
     void recalculate(Record& record);
     void rebuildVisibleRows();
     bool passesFilter(const Record& record) const;
@@ -206,6 +207,7 @@ private:
     bool m_modified = false;
     QList<QVariant> m_backup;          // the record as it was before edit
     QList<QVariant>* m_calcValues = nullptr;   // the values a calculation works on
+    const PackedRecord* m_calcSource = nullptr; // where its data fields are, when stored
 
     QString m_filter;
     bool m_filtered = false;
