@@ -69,8 +69,8 @@ TFData::TFData(const QString& appDir, QObject* parent) : QObject(parent), m_appD
     DS_Deliv = makeSource("DS_Deliv", T_Deliv);
     DS_Hand = makeSource("DS_Hand", T_Hand);
 
-    // The order list can grow large: it is read as the grid scrolls.
-    T_Order->setFetchBlock(100);
+    // The order list can grow large: it is read a screenful at a time, as the grid scrolls.
+    T_Order->setFetchBlock(50);
     T_Doors->setMasterSource(DS_Order, "ID_ORDER", "ID_ORDER");
 
     defineFields();
