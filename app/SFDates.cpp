@@ -6,27 +6,48 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
+// A date edit whose drop-down calendar is built on the first press of the mouse rather than with
+// the dialog: two calendars take longer to build than the rest of the main window, and most
+// sessions never open them. The calendar carries a button that goes back to today; it is in
+// place before the calendar is first positioned and shown.
+class DateEdit : public QDateEdit {
+public:
+    DateEdit(const QDate& date, QWidget* parent) : QDateEdit(date, parent) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (!m_todayButton) addTodayButton();
+        QDateEdit::mousePressEvent(event);
+    }
+
+private:
+    void addTodayButton() {
+        QCalendarWidget* calendar = calendarWidget();
+        m_todayButton = new QToolButton(calendar);
+        m_todayButton->setObjectName("TodayButton");
+        m_todayButton->setText("Сегодня");
+        calendar->layout()->addWidget(m_todayButton);
+        connect(m_todayButton, &QToolButton::clicked, this, [this] {
+            setDate(QDate::currentDate());
+            calendarWidget()->setSelectedDate(QDate::currentDate());
+        });
+    }
+
+    QToolButton* m_todayButton = nullptr;
+};
+
 QDateEdit* makeDateEdit(const char* name, const QDate& date, QWidget* parent) {
-    auto* edit = new QDateEdit(date, parent);
+    auto* edit = new DateEdit(date, parent);
     edit->setObjectName(name);
     edit->setDisplayFormat("dd.MM.yyyy");
     edit->setCalendarPopup(true);
-    // The drop-down calendar carries a button that goes back to today.
-    auto* calendar = edit->calendarWidget();
-    auto* today = new QToolButton(calendar);
-    today->setObjectName("TodayButton");
-    today->setText("Сегодня");
-    calendar->layout()->addWidget(today);
-    QObject::connect(today, &QToolButton::clicked, edit, [edit] {
-        edit->setDate(QDate::currentDate());
-        edit->calendarWidget()->setSelectedDate(QDate::currentDate());
-    });
     return edit;
 }
 
