@@ -1,7 +1,7 @@
 #include "data/DisplayFormat.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
+#include <QHash>
 
 #include <cmath>
 
@@ -34,15 +34,42 @@ Section parseSection(const QString& text) {
     return s;
 }
 
-QString groupThousands(const QString& digits) {
+// A format read once: its positive section and, after a ";", the one for negative values.
+struct ParsedFormat {
+    Section positive;
+    Section negative;
+    bool hasNegative = false;
+};
+
+// Grids format the same few formats for every cell they draw, so each format is parsed once
+// per thread; a program has a handful of them.
+const ParsedFormat& parsedFormat(const QString& format) {
+    thread_local QHash<QString, ParsedFormat> cache;
+    if (const auto it = cache.constFind(format); it != cache.constEnd()) return *it;
+    if (cache.size() >= 64) cache.clear();
+    ParsedFormat parsed;
+    const int semicolon = format.indexOf(';');
+    parsed.hasNegative = semicolon >= 0;
+    parsed.positive = parseSection(semicolon < 0 ? format : format.left(semicolon));
+    if (parsed.hasNegative) parsed.negative = parseSection(format.mid(semicolon + 1));
+    return *cache.insert(format, parsed);
+}
+
+QString groupThousands(QStringView digits) {
     QString out;
-    const int n = digits.size();
+    const qsizetype n = digits.size();
     out.reserve(n + n / 3);
-    for (int i = 0; i < n; ++i) {
+    for (qsizetype i = 0; i < n; ++i) {
         if (i > 0 && (n - i) % 3 == 0) out += ThousandsSeparator;
         out += digits[i];
     }
     return out;
+}
+
+bool hasNonZeroDigit(const QString& number) {
+    for (const QChar c : number)
+        if (c >= u'1' && c <= u'9') return true;
+    return false;
 }
 
 } // namespace
@@ -52,20 +79,27 @@ QString formatNumber(double value, const QString& format) {
         QString text = QString::number(value, 'g', 15);
         return text;
     }
-    const int semicolon = format.indexOf(';');
-    const Section positive = parseSection(semicolon < 0 ? format : format.left(semicolon));
-    const bool negativeSection = semicolon >= 0 && value < 0;
-    const Section s = negativeSection ? parseSection(format.mid(semicolon + 1)) : positive;
+    const ParsedFormat& parsed = parsedFormat(format);
+    const bool negativeSection = parsed.hasNegative && value < 0;
+    const Section& s = negativeSection ? parsed.negative : parsed.positive;
 
-    QString number = QString::number(std::fabs(value), 'f', s.decimals);
-    const bool isZero = number.count(QRegularExpression("[1-9]")) == 0;
-    QString whole = number.section('.', 0, 0);
-    const QString fraction = number.section('.', 1);
-    if (s.grouped) whole = groupThousands(whole);
-    QString text = whole;
-    if (s.decimals > 0) text += '.' + fraction;
-    if (!negativeSection && value < 0 && !isZero) text.prepend('-');
-    return s.prefix + text + s.suffix;
+    const QString number = QString::number(std::fabs(value), 'f', s.decimals);
+    const bool isZero = !hasNonZeroDigit(number);
+    const qsizetype point = number.indexOf(u'.');
+    const QStringView whole = point < 0 ? QStringView(number) : QStringView(number).left(point);
+    const QStringView fraction = point < 0 ? QStringView() : QStringView(number).mid(point + 1);
+    QString text;
+    text.reserve(s.prefix.size() + number.size() + number.size() / 3 + s.suffix.size() + 2);
+    text += s.prefix;
+    if (!negativeSection && value < 0 && !isZero) text += u'-';
+    if (s.grouped) text += groupThousands(whole);
+    else text += whole;
+    if (s.decimals > 0) {
+        text += u'.';
+        text += fraction;
+    }
+    text += s.suffix;
+    return text;
 }
 
 QString formatDate(const QDate& date) { return date.isValid() ? date.toString(DateFormat) : QString(); }
