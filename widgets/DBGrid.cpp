@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "platform/Dialogs.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -23,7 +24,11 @@ public:
             initStyleOption(&opt, index);
             if (m_grid->onDrawColumnCell(painter, opt, index.row(), m_grid->model()->fieldAt(index.column())))
                 return;
-            QStyledItemDelegate::paint(painter, opt, index);
+            // What QStyledItemDelegate::paint does once the option is filled in; filling it in
+            // a second time would ask the model for every role of the cell again.
+            const QWidget* widget = opt.widget;
+            QStyle* style = widget ? widget->style() : QApplication::style();
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
             return;
         }
         QStyledItemDelegate::paint(painter, option, index);
