@@ -38,6 +38,18 @@ private:
     DBGrid* m_grid;
 };
 
+// The record indicator: a column of row titles of a fixed width. Its size hint is that width;
+// QHeaderView's own would measure the titles of up to 200 rows each time the rows change.
+class RecordIndicator : public QHeaderView {
+public:
+    explicit RecordIndicator(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
+        // As QTableView sets up its own vertical header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+    QSize sizeHint() const override { return {maximumWidth(), defaultSectionSize()}; }
+};
+
 } // namespace
 
 DBGrid::DBGrid(QWidget* parent) : QWidget(parent), m_model(new DatasetModel(this)), m_view(new QTableView(this)) {
@@ -59,6 +71,7 @@ DBGrid::DBGrid(QWidget* parent) : QWidget(parent), m_model(new DatasetModel(this
     layout->addWidget(m_searchBar);
 
     m_view->setObjectName("GridView");
+    m_view->setVerticalHeader(new RecordIndicator(m_view));
     m_view->setModel(m_model);
     m_view->setItemDelegate(new CellDelegate(this));
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
