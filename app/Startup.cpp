@@ -36,6 +36,8 @@ bool Startup::run() {
     if (!createMainWindow()) return false;
     createDataModule();
     if (!connectDatabase()) return false;
+    // The list is bound once its rows are read, not told of every table opening on the way.
+    m_main->setDataModule(m_data);
     m_order = new TFOrder(m_data);
     m_ini = new TFIni(*m_store, m_data);
     m_ini->setStartupSettings(m_settings);
@@ -70,7 +72,6 @@ bool Startup::createMainWindow() {
 
 void Startup::createDataModule() {
     m_data = new TFData(m_appDir);
-    m_main->setDataModule(m_data);
     m_data->showConnection = [this](const QString& text) { m_main->S_Conn->setText(text); };
     m_data->checkPassword = [this](const QString& stored) { return askPassword(stored); };
 }

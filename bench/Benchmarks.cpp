@@ -318,7 +318,7 @@ void BM_Startup(benchmark::State& state) {
 BENCHMARK(BM_OrdersFirstRows)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdersFullFetch)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoorsReread)->Iterations(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Startup)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- summary
 
@@ -333,7 +333,13 @@ void printPair(const std::string& figure, const char* wrappedName, const char* r
     const auto it = g_pairs.find(figure);
     const double w = it == g_pairs.end() ? -1 : median(it->second.wrapped);
     const double r = it == g_pairs.end() ? -1 : median(it->second.raw);
-    printFigure(figure + ".ratio", w > 0 && r > 0 ? w / r : -1, 2);
+    // The ratio of each iteration's two runs, which met the same load on the machine; their
+    // median is steadier than the ratio of the two medians.
+    std::vector<double> ratios;
+    if (it != g_pairs.end())
+        for (size_t i = 0; i < it->second.wrapped.size() && i < it->second.raw.size(); ++i)
+            if (it->second.raw[i] > 0) ratios.push_back(it->second.wrapped[i] / it->second.raw[i]);
+    printFigure(figure + ".ratio", ratios.empty() ? -1 : median(ratios), 2);
     printFigure(figure + "." + wrappedName, w < 0 ? -1 : w * 1000, 3);
     printFigure(figure + "." + rawName, r < 0 ? -1 : r * 1000, 3);
 }

@@ -3,7 +3,6 @@
 #include "data/Dataset.h"
 #include "platform/Dialogs.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -15,23 +14,28 @@
 
 namespace {
 
+// Draws a cell as one line of text: the selection or the cell's background, then the text,
+// shortened with "…" when the column is too narrow. A grid repaints many cells at a time, and
+// the general item drawing lays every text out several times over.
 class CellDelegate : public QStyledItemDelegate {
 public:
     CellDelegate(DBGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        if (m_grid->onDrawColumnCell) {
-            QStyleOptionViewItem opt = option;
-            initStyleOption(&opt, index);
-            if (m_grid->onDrawColumnCell(painter, opt, index.row(), m_grid->model()->fieldAt(index.column())))
-                return;
-            // What QStyledItemDelegate::paint does once the option is filled in; filling it in
-            // a second time would ask the model for every role of the cell again.
-            const QWidget* widget = opt.widget;
-            QStyle* style = widget ? widget->style() : QApplication::style();
-            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        QStyleOptionViewItem opt = option;
+        opt.index = index;
+        opt.text = index.data(Qt::DisplayRole).toString();
+        opt.displayAlignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+        if (m_grid->onDrawColumnCell &&
+            m_grid->onDrawColumnCell(painter, opt, index.row(), m_grid->model()->fieldAt(index.column())))
             return;
-        }
-        QStyledItemDelegate::paint(painter, option, index);
+        const bool selected = opt.state & QStyle::State_Selected;
+        if (selected) painter->fillRect(opt.rect, opt.palette.brush(QPalette::Highlight));
+        else if (opt.backgroundBrush.style() != Qt::NoBrush) painter->fillRect(opt.rect, opt.backgroundBrush);
+        if (opt.text.isEmpty()) return;
+        const QRect area = opt.rect.adjusted(3, 0, -3, 0);
+        painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(area, int(opt.displayAlignment) | Qt::TextSingleLine,
+                          opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, area.width()));
     }
 
 private:
