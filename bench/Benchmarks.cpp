@@ -228,6 +228,8 @@ constexpr int VisitedOrders = 100;
 void BM_DoorsReread(benchmark::State& state) {
     TFData& data = connectedModule();
     QList<QVariant> ids;
+    while (data.T_Order->recordCount() < VisitedOrders && data.T_Order->canFetchMore())
+        data.T_Order->fetchMore(VisitedOrders);
     for (int row = 0; row < VisitedOrders; ++row)
         ids << data.T_Order->rowValue(row, data.T_OrderID_ORDER->index());
     int wrappedAt = 0, rawAt = 0;
