@@ -8,7 +8,11 @@ constexpr int FetchBlock = 100;
 
 DatasetModel::DatasetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-DatasetModel::~DatasetModel() { DataLink::setDataSource(nullptr); }
+DatasetModel::~DatasetModel() {
+    // Views are being torn down with the model; they are told nothing more.
+    blockSignals(true);
+    DataLink::setDataSource(nullptr);
+}
 
 void DatasetModel::setDataSource(DataSource* source) {
     DataLink::setDataSource(source);   // tells activeChanged, which rebuilds
