@@ -198,8 +198,6 @@ QList<Dataset*> TFData::datasetsInOpenOrder() const {
             T_Lock, T_Glass, T_Furn,  T_Sealants, T_Model, T_Order, T_Doors};
 }
 
-QList<Dataset*> TFData::datasets() const { return datasetsInOpenOrder(); }
-
 // ---------------------------------------------------------------- connection
 
 QString TFData::resolveDatabasePath(const DatabaseSettings& settings, const QString& appDir) {
@@ -227,7 +225,7 @@ void TFData::connectDatabase(const DatabaseSettings& settings) {
 }
 
 void TFData::disconnectDatabase() {
-    for (Dataset* d : datasets()) d->close();
+    for (Dataset* d : datasetsInOpenOrder()) d->close();
     const bool wasOpen = Conn1.isOpen();
     Conn1.close();
     if (wasOpen) Conn1AfterDisconnect();

@@ -80,7 +80,6 @@ public:
 
     // The tables in the order they are opened after connecting.
     QList<Dataset*> datasetsInOpenOrder() const;
-    QList<Dataset*> datasets() const;
 
 private:
     void Conn1AfterConnect();

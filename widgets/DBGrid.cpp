@@ -146,11 +146,7 @@ void DBGrid::viewRowChanged(const QModelIndex& current) {
     if (d->recNo() != current.row()) followDataset(d->recNo());
 }
 
-void DBGrid::updateCount() {
-    const Dataset* d = dataset();
-    m_count->setText(recordCountText());
-    Q_UNUSED(d);
-}
+void DBGrid::updateCount() { m_count->setText(recordCountText()); }
 
 QString DBGrid::recordCountText() const {
     const Dataset* d = dataset();

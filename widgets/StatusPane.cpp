@@ -23,7 +23,7 @@ ClockPane::ClockPane(const QString& name, int width, const QString& hint, QWidge
 }
 
 QString ClockPane::textFor(const QDateTime& moment) {
-    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    static const QLocale russian(QLocale::Russian, QLocale::Russia);
     return moment.date().toString("dd.MM.yyyy") + "  " + russian.dayName(moment.date().dayOfWeek(), QLocale::LongFormat);
 }
 

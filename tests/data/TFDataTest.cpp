@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(TFDataTest, OpensEveryTableAfterConnecting) {
-    for (Dataset* d : data.datasets()) EXPECT_TRUE(d->isActive()) << d->objectName().toStdString();
+    for (Dataset* d : data.datasetsInOpenOrder()) EXPECT_TRUE(d->isActive()) << d->objectName().toStdString();
     EXPECT_EQ(data.connectionPath(), db.path());
 }
 
