@@ -9,7 +9,21 @@ void DataLink::setDataSource(DataSource* source) {
     if (m_source) m_source->removeLink(this);
     m_source = source;
     if (m_source) m_source->addLink(this);
-    activeChanged();
+    dataEvent(DataEvent::ActiveChanged, nullptr, 0);
+}
+
+void DataLink::dataEvent(DataEvent event, Field* field, int info) {
+    switch (event) {
+    case DataEvent::ActiveChanged: activeChanged(); break;
+    case DataEvent::DataSetChanged: dataSetChanged(); break;
+    case DataEvent::RecordChanged: recordChanged(field); break;
+    case DataEvent::Scrolled: dataSetScrolled(info); break;
+    case DataEvent::StateChanged: editingChanged(); break;
+    case DataEvent::UpdateRecord: updateRecord(); break;
+    case DataEvent::RowInserted: rowInserted(info); break;
+    case DataEvent::RowRemoved: rowRemoved(info); break;
+    case DataEvent::LayoutChanged: layoutChanged(); break;
+    }
 }
 
 Dataset* DataLink::dataset() const { return m_source ? m_source->dataset() : nullptr; }
@@ -31,32 +45,29 @@ void DataSource::setDataset(Dataset* dataset) {
     if (m_dataset) m_dataset->removeSource(this);
     m_dataset = dataset;
     if (m_dataset) m_dataset->addSource(this);
-    notify(Event::Active);
+    notify(DataEvent::ActiveChanged);
 }
 
 void DataSource::setEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
-    notify(Event::Active);
+    notify(DataEvent::ActiveChanged);
 }
 
-void DataSource::notify(Event event, Field* field, int distance) {
-    if (!m_enabled && event != Event::Active) return;
+void DataSource::notify(DataEvent event, Field* field, int info, bool visualToo) {
+    if (!m_enabled && event != DataEvent::ActiveChanged) return;
     // A link may detach itself while being told; walk a copy.
     const QList<DataLink*> links = m_links;
     for (DataLink* link : links) {
         if (!m_links.contains(link)) continue;
-        switch (event) {
-        case Event::Active: link->activeChanged(); break;
-        case Event::DataSet: link->dataSetChanged(); break;
-        case Event::Record: link->recordChanged(field); break;
-        case Event::Scrolled: link->dataSetScrolled(distance); break;
-        case Event::Editing: link->editingChanged(); break;
-        }
+        if (!visualToo && link->isVisual()) continue;
+        link->dataEvent(event, field, info);
     }
+    if (!visualToo) return;
     switch (event) {
-    case Event::Editing: emit stateChanged(); break;
-    case Event::Scrolled: emit scrolled(); break;
+    case DataEvent::StateChanged: emit stateChanged(); break;
+    case DataEvent::Scrolled: emit scrolled(); break;
+    case DataEvent::UpdateRecord: break;
     default: emit dataChanged(); break;
     }
 }

@@ -70,7 +70,7 @@ struct Dataset::Record {
 
 class Dataset::MasterLink : public DataLink {
 public:
-    explicit MasterLink(Dataset* detail) : m_detail(detail) {}
+    explicit MasterLink(Dataset* detail) : DataLink(false), m_detail(detail) {}
     void activeChanged() override { m_detail->masterChanged(false); }
     void dataSetChanged() override { m_detail->masterChanged(false); }
     void dataSetScrolled(int) override { m_detail->masterChanged(true); }
@@ -307,7 +307,7 @@ void Dataset::open() {
     readRows();
     setState(DatasetState::Browse);
     if (Record* r = currentRecord()) recalculate(*r);
-    notify(int(DataSource::Event::Active));
+    notify(DataEvent::ActiveChanged);
     if (afterOpen) afterOpen(*this);
     if (afterScroll) afterScroll(*this);
 }
@@ -324,7 +324,7 @@ void Dataset::close() {
     m_bof = m_eof = true;
     m_state = DatasetState::Inactive;
     emit stateChanged(m_state);
-    notify(int(DataSource::Event::Active));
+    notify(DataEvent::ActiveChanged);
 }
 
 void Dataset::refresh() {
@@ -352,7 +352,7 @@ void Dataset::refresh() {
         }
     }
     if (Record* r = currentRecord()) recalculate(*r);
-    notify(int(DataSource::Event::DataSet));
+    notify(DataEvent::DataSetChanged);
 }
 
 void Dataset::refreshRecord() {
@@ -367,7 +367,7 @@ void Dataset::refreshRecord() {
     } else {
         record->data = std::move(recordFromRow(rows.first())->data);
     }
-    notify(int(DataSource::Event::DataSet));
+    notify(DataEvent::DataSetChanged);
 }
 
 void Dataset::setListCondition(const QString& condition) {
@@ -379,7 +379,7 @@ void Dataset::setListCondition(const QString& condition) {
     m_listCondition = condition;
     readRows();
     if (Record* r = currentRecord()) recalculate(*r);
-    notify(int(DataSource::Event::DataSet));
+    notify(DataEvent::DataSetChanged);
     if (afterScroll) afterScroll(*this);
 }
 
@@ -395,7 +395,7 @@ void Dataset::masterChanged(bool scrolled) {
         m_current = -1;
         m_bof = m_eof = true;
         m_masterKeyRead = QVariant();
-        notify(int(DataSource::Event::DataSet));
+        notify(DataEvent::DataSetChanged);
         return;
     }
     const QVariant key = masterValue();
@@ -403,7 +403,7 @@ void Dataset::masterChanged(bool scrolled) {
     checkBrowseMode();
     readRows();
     if (Record* r = currentRecord()) recalculate(*r);
-    notify(int(DataSource::Event::DataSet));
+    notify(DataEvent::DataSetChanged);
     if (afterScroll) afterScroll(*this);
 }
 
@@ -443,7 +443,7 @@ void Dataset::setActiveValue(Field* field, const QVariant& value) {
     m_modified = true;
     if (!field->isCalculated()) calculate(values);
     r->data.assign(values);
-    notify(int(DataSource::Event::Record), field);
+    notify(DataEvent::RecordChanged, field);
 }
 
 QVariant Dataset::rowValue(int row, int fieldIndex) const {
@@ -464,7 +464,7 @@ void Dataset::moveTo(int row, bool notifyAlways) {
     m_current = row;
     if (distance == 0 && !notifyAlways) return;
     if (Record* r = currentRecord()) recalculate(*r);
-    notify(int(DataSource::Event::Scrolled), nullptr, distance);
+    notify(DataEvent::Scrolled, nullptr, distance);
     if (afterScroll) afterScroll(*this);
 }
 
@@ -583,7 +583,7 @@ void Dataset::sortRows(const Field* field, bool ascending) {
     rebuildVisibleRows();
     const auto it = std::find(m_rows.begin(), m_rows.end(), current);
     m_current = it == m_rows.end() ? (m_rows.empty() ? -1 : 0) : int(it - m_rows.begin());
-    notify(int(DataSource::Event::DataSet));
+    notify(DataEvent::DataSetChanged);
 }
 
 // ---------------------------------------------------------------- filter
@@ -622,7 +622,7 @@ void Dataset::setFiltered(bool filtered) {
     m_bof = true;
     m_eof = m_rows.empty();
     if (Record* r = currentRecord()) recalculate(*r);
-    notify(int(DataSource::Event::DataSet));
+    notify(DataEvent::DataSetChanged);
 }
 
 // ---------------------------------------------------------------- editing
@@ -631,11 +631,12 @@ void Dataset::setState(DatasetState state) {
     if (m_state == state) return;
     m_state = state;
     emit stateChanged(state);
-    notify(int(DataSource::Event::Editing));
+    notify(DataEvent::StateChanged);
 }
 
 void Dataset::checkBrowseMode() {
     if (!isEditing()) return;
+    notify(DataEvent::UpdateRecord);
     if (m_modified) post();
     else cancel();
 }
@@ -669,7 +670,7 @@ void Dataset::newRecord(bool append) {
     m_backup.clear();
     m_modified = false;
     setState(DatasetState::Insert);
-    notify(int(DataSource::Event::DataSet));
+    notify(DataEvent::DataSetChanged);
     if (afterInsert) afterInsert(*this);
 }
 
@@ -693,6 +694,7 @@ void Dataset::edit() {
 void Dataset::post() {
     requireActive();
     if (!isEditing()) return;
+    notify(DataEvent::UpdateRecord);
     if (beforePost) beforePost(*this);
     Record& r = *currentRecord();
     for (int i = 0; i < m_dataFieldCount; ++i) {
@@ -706,7 +708,7 @@ void Dataset::post() {
     m_modified = false;
     recalculate(r);
     setState(DatasetState::Browse);
-    notify(int(DataSource::Event::DataSet));
+    notify(DataEvent::DataSetChanged);
     if (afterPost) afterPost(*this);
 }
 
@@ -779,7 +781,7 @@ void Dataset::cancel() {
     m_modified = false;
     setState(DatasetState::Browse);
     if (Record* c = currentRecord()) recalculate(*c);
-    notify(int(DataSource::Event::DataSet));
+    notify(DataEvent::DataSetChanged);
     if (afterCancel) afterCancel(*this);
 }
 
@@ -817,7 +819,7 @@ void Dataset::remove() {
     if (m_connection->execute(sql, params) == 0) throw DatasetError(RecordGoneText);
     removeRecord(r);
     if (Record* c = currentRecord()) recalculate(*c);
-    notify(int(DataSource::Event::DataSet));
+    notify(DataEvent::DataSetChanged);
     if (afterDelete) afterDelete(*this);
     if (afterScroll) afterScroll(*this);
 }
@@ -835,18 +837,17 @@ void Dataset::enableControls() {
     if (m_disableCount == 0 || --m_disableCount > 0) return;
     if (m_changedWhileDisabled) {
         m_changedWhileDisabled = false;
-        if (m_state != m_stateAtDisable) notify(int(DataSource::Event::Editing));
-        notify(int(DataSource::Event::DataSet));
+        if (m_state != m_stateAtDisable) notify(DataEvent::StateChanged);
+        notify(DataEvent::DataSetChanged);
     }
 }
 
-void Dataset::notify(int event, Field* field, int distance) {
-    const auto e = DataSource::Event(event);
-    if (m_disableCount > 0 && e != DataSource::Event::Active) {
-        m_changedWhileDisabled = true;
-        return;
-    }
+void Dataset::notify(DataEvent event, Field* field, int info) {
+    // While controls are disabled only the non-visual links (master-detail) are told; the
+    // visual ones get one DataSetChanged when controls are enabled again.
+    const bool visualToo = m_disableCount == 0 || event == DataEvent::ActiveChanged;
+    if (!visualToo) m_changedWhileDisabled = true;
     const QList<DataSource*> sources = m_sources;
     for (DataSource* source : sources)
-        if (m_sources.contains(source)) source->notify(e, field, distance);
+        if (m_sources.contains(source)) source->notify(event, field, info, visualToo);
 }

@@ -178,7 +178,7 @@ private:
     void removeRecord(Record* record);
     void masterChanged(bool scrolled);
     QVariant masterValue() const;
-    void notify(int event, Field* field = nullptr, int distance = 0);
+    void notify(DataEvent event, Field* field = nullptr, int info = 0);
 
     void addSource(DataSource* source) { m_sources.append(source); }
     void removeSource(DataSource* source) { m_sources.removeAll(source); }
