@@ -11,6 +11,8 @@
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstanceGuard.h"
 #include "service/TFIni.h"
+#include "service/TFMon.h"
+#include "service/TFScript.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,7 +28,9 @@ Startup::Startup(StartupOptions options) : m_options(std::move(options)) {}
 
 Startup::~Startup() {
     // Windows go in the reverse order of their creation; the data module closes the connection.
+    delete m_script;
     delete m_ini;
+    delete m_mon;
     delete m_order;
     delete m_data;
     delete m_main;
@@ -39,11 +43,14 @@ bool Startup::run() {
     // The list is bound once its rows are read, not told of every table opening on the way.
     m_main->setDataModule(m_data);
     m_order = new TFOrder(m_data);
+    m_mon = new TFMon(m_data);
     m_ini = new TFIni(*m_store, m_data);
     m_ini->setStartupSettings(m_settings);
     m_ini->fillFromStartup();
     m_main->setOrderEditor(m_order);
     m_main->setConfiguration(m_ini);
+    m_main->setMonitor(m_mon);
+    m_script = new TFScript(*m_store, m_data);
     return true;
 }
 

@@ -14,6 +14,8 @@ class SettingsStore;
 class SingleInstanceGuard;
 class TFData;
 class TFIni;
+class TFMon;
+class TFScript;
 class TFMain;
 class TFOrder;
 
@@ -39,6 +41,8 @@ public:
     TFData* data() const { return m_data; }
     TFOrder* order() const { return m_order; }
     TFIni* ini() const { return m_ini; }
+    TFMon* monitor() const { return m_mon; }
+    TFScript* script() const { return m_script; }
 
 private:
     bool createMainWindow();
@@ -55,6 +59,8 @@ private:
     TFData* m_data = nullptr;
     TFOrder* m_order = nullptr;
     TFIni* m_ini = nullptr;
+    TFMon* m_mon = nullptr;
+    TFScript* m_script = nullptr;
 };
 
 // Process-wide number and date conventions: "." as the decimal separator, "dd.mm.yyyy" dates.

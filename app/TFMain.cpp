@@ -7,7 +7,10 @@
 #include "platform/HelpViewer.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowPlacement.h"
+#include "service/DatabaseBackup.h"
+#include "service/DatabaseClearing.h"
 #include "service/TFIni.h"
+#include "service/TFMon.h"
 #include "widgets/DBNavigator.h"
 #include "widgets/StatusPane.h"
 
@@ -263,6 +266,9 @@ void TFMain::buildMenu() {
     connect(N_SWork, &QAction::triggered, this, [this] { setStatusCondition("STATUS=10"); });
     connect(N_SClose, &QAction::triggered, this, [this] { setStatusCondition("STATUS=20"); });
     connect(N_Ini, &QAction::triggered, this, &TFMain::openConfiguration);
+    connect(N_Monit, &QAction::triggered, this, &TFMain::N_Mon);
+    connect(N_Rezerv, &QAction::triggered, this, &TFMain::N_RezervClick);
+    connect(N6, &QAction::triggered, this, &TFMain::N6Click);
     connect(N_Exit, &QAction::triggered, this, &QWidget::close);
 
     // F1 opens the window's own help topic.
@@ -386,6 +392,19 @@ void TFMain::openConfiguration() {
     m_ini->fillFromStartup();
     dialogs().runModal(m_ini);
 }
+
+void TFMain::N_Mon() {
+    if (!m_mon) return;
+    m_mon->show();
+    m_mon->raise();
+}
+
+void TFMain::N_RezervClick() {
+    if (!m_data) return;
+    guarded([this] { backupDatabase(*m_data, [this](const QString& line) { S_Conn->setText(line); }); });
+}
+
+void TFMain::N6Click() { armDatabaseClearing(m_appDir); }
 
 void TFMain::openHelp() {
     const QString file = QDir(m_appDir).absoluteFilePath("kalkon.hlp");

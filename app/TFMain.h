@@ -24,6 +24,7 @@ class StatusPane;
 class ClockPane;
 class TFData;
 class TFIni;
+class TFMon;
 class TFOrder;
 
 class TFMain : public QMainWindow {
@@ -38,6 +39,7 @@ public:
     void setDataModule(TFData* data);
     void setOrderEditor(TFOrder* order) { m_order = order; }
     void setConfiguration(TFIni* ini) { m_ini = ini; }
+    void setMonitor(TFMon* mon) { m_mon = mon; }
 
     const QString& appDir() const { return m_appDir; }
     SFDates* dateRange() const { return m_dates; }
@@ -52,6 +54,9 @@ public:
     void chooseDateRange();
     void toggleSearchBar();
     void openConfiguration();
+    void N_Mon();
+    void N_RezervClick();
+    void N6Click();
     void openHelp();
     void treeClick();
     void treeEnter();
@@ -94,6 +99,7 @@ private:
     TFData* m_data = nullptr;
     TFOrder* m_order = nullptr;
     TFIni* m_ini = nullptr;
+    TFMon* m_mon = nullptr;
     SFDates* m_dates;
     bool m_shown = false;
 };

@@ -279,16 +279,21 @@ void TFData::RunUpgradeScripts() {
     }
 }
 
-void TFData::Q_Upd(const QString& script) {
+int TFData::Q_Upd(const QString& script) {
+    int failed = 0;
     ScriptRunner runner;
-    runner.run(Conn1, script, [this](const fb::Error& error, const QString& statement) {
+    runner.run(Conn1, script, [&](const fb::Error& error, const QString& statement) {
         Q_UpdError(error.text(), statement);
+        ++failed;
         return true;
     });
+    return failed;
 }
 
+QString TFData::errorLogPath() const { return QDir(m_appDir).absoluteFilePath("err.log"); }
+
 void TFData::Q_UpdError(const QString& message, const QString& statement) {
-    const QString path = QDir(m_appDir).absoluteFilePath("err.log");
+    const QString path = errorLogPath();
     QStringList lines;
     QFile file(path);
     if (file.exists() && file.open(QIODevice::ReadOnly)) {

@@ -55,8 +55,11 @@ public:
     // Runs and retires every "upd*.sql" in AppDir, in name order.
     void RunUpgradeScripts();
     // Executes a script on Conn1; each failing statement is logged by Q_UpdError and skipped.
-    void Q_Upd(const QString& script);
+    // Returns the number of statements that failed.
+    int Q_Upd(const QString& script);
     void Q_UpdError(const QString& message, const QString& statement);
+    // "err.log" in AppDir, where Q_UpdError writes.
+    QString errorLogPath() const;
 
     static QString statusText(const QVariant& status);
     bool NewOrderPending = false;
