@@ -10,6 +10,7 @@
 #include "platform/KeyboardLayout.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstanceGuard.h"
+#include "service/TFDBEd.h"
 #include "service/TFIni.h"
 #include "service/TFMon.h"
 #include "service/TFScript.h"
@@ -29,6 +30,7 @@ Startup::Startup(StartupOptions options) : m_options(std::move(options)) {}
 Startup::~Startup() {
     // Windows go in the reverse order of their creation; the data module closes the connection.
     delete m_script;
+    delete m_dbed;
     delete m_ini;
     delete m_mon;
     delete m_order;
@@ -50,7 +52,12 @@ bool Startup::run() {
     m_main->setOrderEditor(m_order);
     m_main->setConfiguration(m_ini);
     m_main->setMonitor(m_mon);
+    m_dbed = new TFDBEd(*m_store, m_data);
+    m_dbed->setConnectionSettings({m_settings.database, m_settings.clientLibrary, m_settings.server});
+    m_dbed->endProgram = [] { QCoreApplication::exit(0); };
+    m_ini->openTableEditor = [this] { dialogs().runModal(m_dbed); };
     m_script = new TFScript(*m_store, m_data);
+    m_dbed->setScriptRunner(m_script);
     return true;
 }
 
@@ -92,8 +99,8 @@ bool Startup::askPassword(const QString& storedDigest) {
 bool Startup::connectDatabase() {
     try {
         m_data->connectDatabase({m_settings.database, m_settings.clientLibrary, m_settings.server});
-    } catch (const WrongPassword&) {
-        dialogs().plain("Неверный пароль!\nПрограмма будет закрыта.");
+    } catch (const WrongPassword& e) {
+        dialogs().plain(QString::fromUtf8(e.what()));
         return false;
     } catch (const std::exception&) {
         dialogs().plain("Ошибка подключения к базе!");

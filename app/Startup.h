@@ -14,6 +14,7 @@ class SettingsStore;
 class SingleInstanceGuard;
 class TFData;
 class TFIni;
+class TFDBEd;
 class TFMon;
 class TFScript;
 class TFMain;
@@ -42,6 +43,7 @@ public:
     TFOrder* order() const { return m_order; }
     TFIni* ini() const { return m_ini; }
     TFMon* monitor() const { return m_mon; }
+    TFDBEd* tableEditor() const { return m_dbed; }
     TFScript* script() const { return m_script; }
 
 private:
@@ -60,6 +62,7 @@ private:
     TFOrder* m_order = nullptr;
     TFIni* m_ini = nullptr;
     TFMon* m_mon = nullptr;
+    TFDBEd* m_dbed = nullptr;
     TFScript* m_script = nullptr;
 };
 

@@ -14,10 +14,11 @@
 #include <functional>
 #include <stdexcept>
 
-// Thrown out of the connect step when the operator's password does not match.
+// Thrown out of the connect step when the operator's password does not match; what() is the
+// message the operator sees before the program ends.
 class WrongPassword : public std::runtime_error {
 public:
-    WrongPassword() : std::runtime_error("wrong password") {}
+    WrongPassword() : std::runtime_error("Неверный пароль!\nПрограмма будет закрыта.") {}
 };
 
 struct DatabaseSettings {
