@@ -1,46 +1,35 @@
 #include "app/SFDates.h"
 
 #include "platform/Dialogs.h"
+#include "widgets/DropDownCalendar.h"
 
-#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 // A date edit whose drop-down calendar is built on the first press of the mouse rather than with
 // the dialog: two calendars take longer to build than the rest of the main window, and most
-// sessions never open them. The calendar carries a button that goes back to today; it is in
-// place before the calendar is first positioned and shown.
+// sessions never open them. The calendar is in place before it is first positioned and shown.
 class DateEdit : public QDateEdit {
 public:
     DateEdit(const QDate& date, QWidget* parent) : QDateEdit(date, parent) {}
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
-        if (!m_todayButton) addTodayButton();
+        if (!m_calendar) {
+            m_calendar = new DropDownCalendar;
+            setCalendarWidget(m_calendar);
+        }
         QDateEdit::mousePressEvent(event);
     }
 
 private:
-    void addTodayButton() {
-        QCalendarWidget* calendar = calendarWidget();
-        m_todayButton = new QToolButton(calendar);
-        m_todayButton->setObjectName("TodayButton");
-        m_todayButton->setText("Сегодня");
-        calendar->layout()->addWidget(m_todayButton);
-        connect(m_todayButton, &QToolButton::clicked, this, [this] {
-            setDate(QDate::currentDate());
-            calendarWidget()->setSelectedDate(QDate::currentDate());
-        });
-    }
-
-    QToolButton* m_todayButton = nullptr;
+    DropDownCalendar* m_calendar = nullptr;
 };
 
 QDateEdit* makeDateEdit(const char* name, const QDate& date, QWidget* parent) {
@@ -57,7 +46,7 @@ SFDates::SFDates(const QDate& today, QWidget* parent) : QDialog(parent) {
     setObjectName("SFDates");
     setWindowTitle("Диапазон дат");
     auto* grid = new QGridLayout(this);
-    E_D1 = makeDateEdit("E_D1", today.addMonths(-1), this);   // a shorter month gives its last day
+    E_D1 = makeDateEdit("E_D1", today.addMonths(-1), this); // a shorter month gives its last day
     E_D2 = makeDateEdit("E_D2", today, this);
     auto* l1 = new QLabel("Дата с", this);
     auto* l2 = new QLabel("Дата по", this);
@@ -79,9 +68,13 @@ SFDates::SFDates(const QDate& today, QWidget* parent) : QDialog(parent) {
     connect(B_Post, &QPushButton::clicked, this, &SFDates::B_PostClick);
 }
 
-QDate SFDates::from() const { return E_D1->date(); }
+QDate SFDates::from() const {
+    return E_D1->date();
+}
 
-QDate SFDates::to() const { return E_D2->date(); }
+QDate SFDates::to() const {
+    return E_D2->date();
+}
 
 void SFDates::B_PostClick() {
     if (from() > to()) {

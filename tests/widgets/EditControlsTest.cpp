@@ -1,79 +1,26 @@
 // The data-aware edit controls over the data module's orders on a real database: typing,
 // leaving, refusing, read-only, posting while a control still holds typed text.
 
-#include "data/Dataset.h"
-#include "data/TFData.h"
-#include "platform/ScriptedDialogs.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/widgets/ControlsFixture.h"
+#include "widgets/DBDateEdit.h"
 #include "widgets/DBEdit.h"
+#include "widgets/DBMemo.h"
+#include "widgets/DropDownCalendar.h"
 #include "widgets/DBNumEdit.h"
 #include "widgets/FormLabels.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QTest>
 #include <QToolBar>
-#include <QVBoxLayout>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
-
-// A window with the control under test and a plain edit to move the focus to.
-struct Form {
-    explicit Form(QWidget* control) : control(control) {
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(control);
-        layout->addWidget(other);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-        control->setFocus();
-    }
-
-    QWidget window;
-    QWidget* control;
-    QLineEdit* other = new QLineEdit(&window);
-};
-
-// Types text as key presses; QTest::keyClicks knows Latin letters only.
-void type(QWidget* widget, const QString& text) {
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c),
-                            Qt::NoModifier);
-}
-
-QString textOf(QWidget* control) {
-    if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();
-    return {};
-}
-
-class ControlsFixture {
-protected:
-    ControlsFixture() {
-        data.connectDatabase({db.path(), QString(), QString()});
-        data.Conn1.execute(
-            "INSERT INTO ORDERS (ID_ORDER, NUMBERS, CUSTOM_NAME) VALUES (1, 7, 'Сидоров')");
-        data.Conn1.execute("INSERT INTO ORDERS (ID_ORDER, NUMBERS) VALUES (2, 8)");
-        data.T_Order->refresh();
-        data.T_Order->first();
-    }
-
-    QVariant stored(const QString& column, int order = 1) {
-        return data.Conn1.query("SELECT " + column + " FROM ORDERS WHERE ID_ORDER = ?", {order})
-            .value(0)
-            .value(0);
-    }
-
-    TestDatabase db;
-    TFData data{db.dir()};
-    ScriptedDialogs dialogs{true};
-};
 
 // ---------------------------------------------------------------- one table of cases
 
@@ -153,10 +100,22 @@ Make number(const char* field, const QString& format = {}) {
     };
 }
 
-Make readOnlyField(const char* field) {
+Make memo(const char* field) {
+    return [=](TFData& d) { return new DBMemo(QStringLiteral("M_") + field, d.DS_Order, field); };
+}
+
+Make date(const char* field, bool readOnly = false) {
+    return [=](TFData& d) {
+        auto* e = new DBDateEdit(QStringLiteral("E_") + field, d.DS_Order, field);
+        e->setReadOnly(readOnly);
+        return e;
+    };
+}
+
+Make readOnlyField(const char* field, Make make) {
     return [=](TFData& d) {
         d.T_Order->fieldByName(field)->setReadOnly(true);
-        return number(field)(d);
+        return make(d);
     };
 }
 
@@ -180,8 +139,17 @@ INSTANTIATE_TEST_SUITE_P(Controls, EditRoundTrip, testing::Values(
     EditCase{"NumberOutOfRange", number("STATUS"), "STATUS", "99999", Refused, {}, "99999"},
     EditCase{"SignInTheMiddle", number("NUMBERS"), "NUMBERS", "5-3", Refused, {}, "5-3"},
     EditCase{"ReadOnlyControl", text("CUSTOM_NAME", true), "CUSTOM_NAME", "Петров", ReadOnly, {}, {}},
-    EditCase{"ReadOnlyField", readOnlyField("NUMBERS"), "NUMBERS", "5", ReadOnly, {}, {}},
-    EditCase{"CalculatedField", text("STAT"), "NUMBERS", "x", ReadOnly, {}, {}}),
+    EditCase{"ReadOnlyField", readOnlyField("NUMBERS", number("NUMBERS")), "NUMBERS", "5", ReadOnly, {}, {}},
+    EditCase{"CalculatedField", text("STAT"), "NUMBERS", "x", ReadOnly, {}, {}},
+    EditCase{"Memo", memo("INFO"), "INFO", "Доставить утром", Stored, "Доставить утром",
+             "Доставить утром"},
+    EditCase{"MemoCutToTheFieldWidth", memo("INFO"), "INFO", QString(205, 'y'), Stored,
+             QString(200, 'y'), QString(200, 'y')},
+    EditCase{"ReadOnlyMemo", readOnlyField("INFO", memo("INFO")), "INFO", "x", ReadOnly, {}, {}},
+    EditCase{"DateLettersNotTyped", date("DATES"), "DATES", "0a1.02.2026", Stored, QDate(2026, 2, 1),
+             "01.02.2026"},
+    EditCase{"NoSuchDate", date("DATES"), "DATES", "31.02.2026", Refused, {}, "31.02.2026"},
+    EditCase{"ReadOnlyDate", date("DATES", true), "DATES", "01.02.2026", ReadOnly, {}, {}}),
     [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -302,6 +270,31 @@ TEST_F(EditControls, UnknownFieldIsAnErrorAtSetUp) {
     data.T_Cfg->close();
     DBEdit cfg("E_X", data.DS_Cfg, "NO_SUCH_FIELD");
     EXPECT_THROW(data.T_Cfg->open(), DatasetError);
+}
+
+TEST_F(EditControls, DateChosenInTheCalendarGoesIntoTheFieldBeforeTheCloseUp) {
+    auto* date = new DBDateEdit("E_Date", data.DS_Order, "DATES");
+    Form form(date);
+    QDate atCloseUp;
+    QObject::connect(date, &DBDateEdit::closeUp, [&] { atCloseUp = data.T_OrderDATES->asDate(); });
+
+    QTest::keyClick(date, Qt::Key_F4);
+    ASSERT_TRUE(date->isDroppedDown());
+    DropDownCalendar* calendar = date->calendar();
+    EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Monday);
+    EXPECT_EQ(calendar->todayButton()->text(), "Сегодня");
+    calendar->setSelectedDate(QDate(2026, 3, 15));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(date->isDroppedDown());
+    EXPECT_EQ(atCloseUp, QDate(2026, 3, 15));
+    EXPECT_EQ(date->text(), "15.03.2026");
+
+    date->dropDown();
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 3, 15)) << "opens on the date shown";
+    calendar->todayButton()->click();
+    EXPECT_EQ(atCloseUp, QDate::currentDate());
+    data.T_Order->post();
+    EXPECT_EQ(stored("DATES"), QDate::currentDate());
 }
 
 TEST(FormLabels, LabelNamesItsControlAndFocusesIt) {
