@@ -8,7 +8,7 @@
 
 DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), m_link(this) {
     m_link.onShow = [this] { showField(); };
-    connect(this, &QComboBox::activated, this, &DBComboBox::choose);
+    connect(this, &QComboBox::activated, this, &DBComboBox::activatedByOperator);
 }
 
 DBComboBox::DBComboBox(const QString& name, DataSource* source, const QString& fieldName,
@@ -73,8 +73,21 @@ void DBComboBox::hidePopup() {
     QComboBox::hidePopup();
     if (!m_poppedUp) return;
     m_poppedUp = false;
-    // The item clicked in the list is current by now; its activation comes after this.
-    choose(currentIndex());
+    // The list goes away before the item chosen in it is activated: the activation tells the
+    // close-up after writing the choice. Closed without a choice (Esc, a click elsewhere),
+    // the close-up is told once the closing event is over.
+    m_closeUpPending = true;
+    QMetaObject::invokeMethod(this, &DBComboBox::tellCloseUp, Qt::QueuedConnection);
+}
+
+void DBComboBox::activatedByOperator(int index) {
+    choose(index);
+    tellCloseUp();
+}
+
+void DBComboBox::tellCloseUp() {
+    if (!m_closeUpPending) return;
+    m_closeUpPending = false;
     emit closeUp();
 }
 

@@ -41,7 +41,8 @@ signals:
     void changed();
     // The operator chose another item (after the field was written).
     void edited();
-    // The drop-down list closed, with or without a choice; a choice is in the field already.
+    // The drop-down list closed, with or without a choice; a choice is in the field already
+    // (closed without one, it is told when the closing event has been handled).
     void closeUp();
 
 protected:
@@ -56,9 +57,12 @@ protected:
 
 private:
     void choose(int index);
+    void activatedByOperator(int index);
+    void tellCloseUp();
 
     QVariant m_shownValue;
     bool m_shownOnce = false;
     bool m_poppedUp = false;
+    bool m_closeUpPending = false;
     bool m_enterMovesFocus = false;
 };
