@@ -2,6 +2,7 @@
 
 #include "data/FilterExpression.h"
 #include "data/PackedRecord.h"
+#include "data/ScopeExit.h"
 #include "data/fb/Connection.h"
 
 #include <QStringList>
@@ -83,17 +84,6 @@ private:
     Dataset* m_detail;
 };
 
-// Holds calculated-field state for the time a handler computes one record.
-class CalcScope {
-public:
-    CalcScope(DatasetState& state) : m_state(state), m_saved(state) { state = DatasetState::CalcFields; }
-    ~CalcScope() { m_state = m_saved; }
-
-private:
-    DatasetState& m_state;
-    DatasetState m_saved;
-};
-
 Dataset::Dataset(const QString& name, QObject* parent) : QObject(parent) { setObjectName(name); }
 
 Dataset::~Dataset() {
@@ -124,12 +114,14 @@ Field* Dataset::field(const QString& name) {
     if (Field* f = findField(name)) return f;
     if (isActive()) throw DatasetError(QString("Поле «%1» не найдено в «%2»").arg(name, objectName()));
     m_ownedFields.push_back(std::make_unique<Field>(this, name.toUpper(), FieldKind::Data, FieldType::Unknown, 0));
+    m_ownedFields.back()->m_declared = true;
     return m_ownedFields.back().get();
 }
 
 Field* Dataset::addCalculatedField(const QString& name, FieldType type, int size) {
     if (findField(name)) throw DatasetError(QString("Поле «%1» уже есть в «%2»").arg(name, objectName()));
     m_ownedFields.push_back(std::make_unique<Field>(this, name.toUpper(), FieldKind::Calculated, type, size));
+    m_ownedFields.back()->m_declared = true;
     return m_ownedFields.back().get();
 }
 
@@ -143,6 +135,13 @@ Field* Dataset::fieldByName(const QString& name) const {
     Field* f = findField(name);
     if (!f || (isActive() && f->index() < 0))
         throw DatasetError(QString("Поле «%1» не найдено в «%2»").arg(name, objectName()));
+    return f;
+}
+
+Field* Dataset::requireField(const QString& name) {
+    if (isActive() || name.trimmed().isEmpty()) return fieldByName(name);
+    Field* f = field(name);
+    f->m_declared = true;
     return f;
 }
 
@@ -164,9 +163,20 @@ void Dataset::bindFields(const QList<fb::Column>& columns) {
         order.push_back(f);
     }
     for (const auto& f : m_ownedFields) {
-        if (f->isCalculated()) continue;
+        if (f->isCalculated() || !f->m_declared) continue;
         if (std::find(order.begin(), order.end(), f.get()) == order.end())
             throw DatasetError(QString("Поле «%1» не найдено в таблице %2").arg(f->fieldName(), m_table));
+    }
+    // Fields found in another table's description (a dataset whose table changes) leave the
+    // list but stay alive: windows may still hold them.
+    for (auto it = m_ownedFields.begin(); it != m_ownedFields.end();) {
+        if (!(*it)->m_declared && std::find(order.begin(), order.end(), it->get()) == order.end()) {
+            (*it)->m_index = -1;
+            m_retiredFields.push_back(std::move(*it));
+            it = m_ownedFields.erase(it);
+        } else {
+            ++it;
+        }
     }
     m_dataFieldCount = int(order.size());
     for (const auto& f : m_ownedFields)
@@ -219,20 +229,17 @@ std::unique_ptr<Dataset::Record> Dataset::recordFromRow(QList<QVariant> row) {
 void Dataset::calculate(QList<QVariant>& values, const PackedRecord* source) {
     if (!onCalcFields || int(m_fieldOrder.size()) == m_dataFieldCount) return;
     for (int i = m_dataFieldCount; i < int(m_fieldOrder.size()); ++i) values[i] = QVariant();
-    QList<QVariant>* savedValues = m_calcValues;
-    const PackedRecord* savedSource = m_calcSource;
-    m_calcValues = &values;
-    m_calcSource = source;
-    CalcScope scope(m_state);
-    try {
-        onCalcFields(*this);
-    } catch (...) {
-        m_calcValues = savedValues;
-        m_calcSource = savedSource;
-        throw;
-    }
-    m_calcValues = savedValues;
-    m_calcSource = savedSource;
+    const auto values_ = setForScope(m_calcValues, &values);
+    const auto source_ = setForScope(m_calcSource, source);
+    const auto state_ = setForScope(m_state, DatasetState::CalcFields);
+    onCalcFields(*this);
+}
+
+// The links hear of the change even when the calculated fields of the current record fail.
+void Dataset::recalculateAndNotify(DataEvent event, int row) {
+    if (event == DataEvent::RowRemoved && row < 0) event = DataEvent::DataSetChanged;
+    const ScopeExit tell([&] { notify(event, nullptr, row); });
+    if (Record* r = currentRecord()) recalculate(*r);
 }
 
 // Recomputes a stored row's calculated fields, reading its data fields where they are and
@@ -302,11 +309,13 @@ void Dataset::fetchAll() {
 void Dataset::open() {
     if (isActive()) return;
     if (!m_connection) throw DatasetError(QString("Набор данных «%1» не связан с базой").arg(objectName()));
+    const std::vector<Field*> previousFields = std::move(m_fieldOrder);
     m_fieldOrder.clear();
     m_compiledFilter.reset();
     readRows();
     setState(DatasetState::Browse);
     if (Record* r = currentRecord()) recalculate(*r);
+    if (!previousFields.empty() && previousFields != m_fieldOrder) notify(DataEvent::LayoutChanged);
     notify(DataEvent::ActiveChanged);
     if (afterOpen) afterOpen(*this);
     if (afterScroll) afterScroll(*this);
@@ -363,10 +372,10 @@ void Dataset::refreshRecord() {
     QVariant id = m_keyless ? QVariant(record->dbKey) : record->data.value(keyField()->index());
     const QList<fb::Row> rows = m_connection->query(selectSql(true), {id});
     if (rows.isEmpty()) {
-        removeRecord(record);
-    } else {
-        record->data = std::move(recordFromRow(rows.first())->data);
+        recalculateAndNotify(DataEvent::RowRemoved, removeRecord(record));
+        return;
     }
+    record->data = std::move(recordFromRow(rows.first())->data);
     notify(DataEvent::DataSetChanged);
 }
 
@@ -669,8 +678,8 @@ void Dataset::newRecord(bool append) {
     m_bof = m_eof = false;
     m_backup.clear();
     m_modified = false;
+    notify(DataEvent::RowInserted, nullptr, row);
     setState(DatasetState::Insert);
-    notify(DataEvent::DataSetChanged);
     if (afterInsert) afterInsert(*this);
 }
 
@@ -772,23 +781,25 @@ void Dataset::postUpdate(Record& record) {
 void Dataset::cancel() {
     if (!isEditing()) return;
     Record* r = currentRecord();
+    int removed = -1;
     if (m_state == DatasetState::Insert) {
-        removeRecord(r);
+        removed = removeRecord(r);
     } else if (r) {
         r->data.assign(m_backup);
     }
     m_backup.clear();
     m_modified = false;
     setState(DatasetState::Browse);
-    if (Record* c = currentRecord()) recalculate(*c);
-    notify(DataEvent::DataSetChanged);
+    if (removed >= 0) recalculateAndNotify(DataEvent::RowRemoved, removed);
+    else recalculateAndNotify(DataEvent::DataSetChanged);
     if (afterCancel) afterCancel(*this);
 }
 
-void Dataset::removeRecord(Record* record) {
+int Dataset::removeRecord(Record* record) {
+    int index = -1;
     const auto row = std::find(m_rows.begin(), m_rows.end(), record);
     if (row != m_rows.end()) {
-        const int index = int(row - m_rows.begin());
+        index = int(row - m_rows.begin());
         m_rows.erase(row);
         if (m_current > index || m_current >= int(m_rows.size())) --m_current;
         if (m_current < 0 && !m_rows.empty()) m_current = 0;
@@ -797,6 +808,7 @@ void Dataset::removeRecord(Record* record) {
     if (it != m_all.end()) m_all.erase(it);
     m_eof = m_rows.empty();
     m_bof = m_rows.empty();
+    return index;
 }
 
 void Dataset::remove() {
@@ -817,9 +829,7 @@ void Dataset::remove() {
     QList<QVariant> params;
     const QString sql = "DELETE FROM " + quoted(m_table) + whereForRecord(*r, r->data.values(), params);
     if (m_connection->execute(sql, params) == 0) throw DatasetError(RecordGoneText);
-    removeRecord(r);
-    if (Record* c = currentRecord()) recalculate(*c);
-    notify(DataEvent::DataSetChanged);
+    recalculateAndNotify(DataEvent::RowRemoved, removeRecord(r));
     if (afterDelete) afterDelete(*this);
     if (afterScroll) afterScroll(*this);
 }

@@ -71,6 +71,10 @@ public:
     Field* addCalculatedField(const QString& name, FieldType type, int size = 0);
     Field* findField(const QString& name) const;
     Field* fieldByName(const QString& name) const;   // throws when missing
+    // The field a control, a grid column or a lookup is bound to, checked when the binding is
+    // set up: on an open dataset a missing field throws DatasetError naming it; on a closed one
+    // the field is declared, so that opening the dataset fails when its table lacks it.
+    Field* requireField(const QString& name);
     const std::vector<Field*>& fields() const { return m_fieldOrder; }
     Field* keyField() const;
 
@@ -175,7 +179,8 @@ private:
     QString whereForRecord(const Record& record, const QList<QVariant>& original,
                            QList<QVariant>& params) const;
     Record* currentRecord() const;
-    void removeRecord(Record* record);
+    int removeRecord(Record* record);   // its row among the rows shown, or -1
+    void recalculateAndNotify(DataEvent event, int row = 0);
     void masterChanged(bool scrolled);
     QVariant masterValue() const;
     void notify(DataEvent event, Field* field = nullptr, int info = 0);
@@ -193,6 +198,7 @@ private:
     bool m_keyless = true;
 
     std::vector<std::unique_ptr<Field>> m_ownedFields;
+    std::vector<std::unique_ptr<Field>> m_retiredFields;
     std::vector<Field*> m_fieldOrder;
     int m_dataFieldCount = 0;
 

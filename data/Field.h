@@ -99,6 +99,7 @@ private:
     FieldType m_type;
     int m_size;
     int m_index = -1;
+    bool m_declared = false;   // declared by the program, not only found in the table
     QString m_label;
     QString m_displayFormat;
     QString m_editFormat;

@@ -74,6 +74,18 @@ DBGrid::DBGrid(QWidget* parent) : QWidget(parent), m_model(new DatasetModel(this
     m_searchBar->hide();
     layout->addWidget(m_searchBar);
 
+    // While rows come and go the view may move its current row on its own; the dataset already
+    // stands where it should, and the model says so when the change is complete.
+    // Connected before the view is, so that the hold is in place when the view reacts.
+    const auto hold = [this] { m_syncing = true; };
+    const auto release = [this] { m_syncing = false; };
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, hold);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, hold);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, hold);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, release);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, release);
+    connect(m_model, &QAbstractItemModel::modelReset, this, release);
+
     m_view->setObjectName("GridView");
     m_view->setVerticalHeader(new RecordIndicator(m_view));
     m_view->setModel(m_model);
@@ -99,11 +111,21 @@ DBGrid::DBGrid(QWidget* parent) : QWidget(parent), m_model(new DatasetModel(this
     layout->addWidget(m_count);
 
     connect(m_model, &DatasetModel::currentRowChanged, this, &DBGrid::followDataset);
+    // A reset (the dataset opened or closed) gives the header its default sizes; the widths the
+    // operator dragged come back unless the columns themselves changed.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (!m_model->fieldAt(0)) return;   // nothing shown: keep what was saved before
+        m_widths.clear();
+        for (int c = 0; c < m_model->columnCount(); ++c) m_widths.push_back(m_view->columnWidth(c));
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        applyColumnWidths();
+        if (int(m_widths.size()) == m_model->columnCount())
+            for (int c = 0; c < int(m_widths.size()); ++c) m_view->setColumnWidth(c, m_widths[c]);
         updateCount();
     });
+    connect(m_model, &DatasetModel::columnsChanged, this, &DBGrid::applyColumnWidths);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &DBGrid::updateCount);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DBGrid::updateCount);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { viewRowChanged(current); });
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &DBGrid::sortByColumn);

@@ -28,6 +28,8 @@ public:
     void setDataSource(DataSource* source);
     DataSource* dataSource() const { return m_model->dataSource(); }
     Dataset* dataset() const { return m_model->dataset(); }
+    // A column naming a field the dataset does not have throws DatasetError (see
+    // DatasetModel::setColumns).
     void setColumns(const std::vector<GridColumn>& columns);
     DatasetModel* model() const { return m_model; }
     QTableView* view() const { return m_view; }
@@ -65,6 +67,7 @@ private:
     QWidget* m_searchBar;
     QLineEdit* m_search;
     QLabel* m_count;
+    std::vector<int> m_widths;   // kept across a reset of the model
     bool m_syncing = false;
     int m_sortColumn = -1;
     bool m_sortAscending = true;

@@ -2,6 +2,8 @@
 
 #include "data/Dataset.h"
 
+#include <utility>
+
 namespace {
 constexpr int FetchBlock = 100;
 }
@@ -19,20 +21,29 @@ void DatasetModel::setDataSource(DataSource* source) {
 }
 
 void DatasetModel::setColumns(const std::vector<GridColumn>& columns) {
-    m_columns = columns;
-    rebuild();
+    const std::vector<GridColumn> previous = std::exchange(m_columns, columns);
+    try {
+        rebuild();
+    } catch (...) {
+        m_columns = previous;
+        throw;
+    }
 }
 
 std::vector<Field*> DatasetModel::resolveFields() const {
     std::vector<Field*> fields;
-    const Dataset* d = dataset();
-    if (!d || !d->isActive()) return fields;
+    Dataset* d = dataset();
+    if (!d) return fields;
+    if (!d->isActive()) {
+        for (const GridColumn& c : m_columns) d->requireField(c.fieldName);
+        return fields;
+    }
     if (m_columns.empty()) {
         for (Field* f : d->fields())
             if (f->isVisible()) fields.push_back(f);
         return fields;
     }
-    for (const GridColumn& c : m_columns) fields.push_back(d->findField(c.fieldName));
+    for (const GridColumn& c : m_columns) fields.push_back(d->requireField(c.fieldName));
     return fields;
 }
 
@@ -47,14 +58,20 @@ int DatasetModel::columnWidth(int column, int characterWidth) const {
 }
 
 void DatasetModel::rebuild() {
-    beginResetModel();
-    m_fields = resolveFields();
+    std::vector<Field*> fields = resolveFields();
+    // A dataset closed and opened again shows the same columns: nothing to announce.
+    const bool columnsDiffer = !fields.empty() && fields != m_announcedFields;
+    if (columnsDiffer) m_announcedFields = fields;
     const Dataset* d = dataset();
+    beginResetModel();
+    m_fields = std::move(fields);
     m_rows = d && d->isActive() ? d->recordCount() : 0;
     endResetModel();
+    if (columnsDiffer) emit columnsChanged();
     if (d && d->isActive()) emit currentRowChanged(d->recNo());
 }
 
+// Rows the dataset read or dropped at its end since the model last looked.
 void DatasetModel::syncRowCount() {
     const Dataset* d = dataset();
     const int rows = d && d->isActive() ? d->recordCount() : 0;
@@ -63,8 +80,16 @@ void DatasetModel::syncRowCount() {
         m_rows = rows;
         endInsertRows();
     } else if (rows < m_rows) {
-        rebuild();
+        beginRemoveRows({}, rows, m_rows - 1);
+        m_rows = rows;
+        endRemoveRows();
     }
+}
+
+void DatasetModel::currentMoved() {
+    const Dataset* d = dataset();
+    if (m_rows > 0) emit headerDataChanged(Qt::Vertical, 0, m_rows - 1);
+    if (d && d->isActive()) emit currentRowChanged(d->recNo());
 }
 
 int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
@@ -119,16 +144,37 @@ void DatasetModel::fetchMore(const QModelIndex& parent) {
 
 void DatasetModel::activeChanged() { rebuild(); }
 
+void DatasetModel::layoutChanged() { rebuild(); }
+
 void DatasetModel::dataSetChanged() {
     const Dataset* d = dataset();
-    const std::vector<Field*> fields = resolveFields();
-    if (fields != m_fields || !d || !d->isActive() || d->recordCount() != m_rows) {
+    if (!d || !d->isActive() || m_fields.empty()) {
         rebuild();
         return;
     }
+    syncRowCount();
     if (m_rows > 0) emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
-    emit headerDataChanged(Qt::Vertical, 0, m_rows - 1);
-    emit currentRowChanged(d->recNo());
+    currentMoved();
+}
+
+void DatasetModel::rowInserted(int row) {
+    if (row >= 0 && row <= m_rows) {
+        beginInsertRows({}, row, row);
+        ++m_rows;
+        endInsertRows();
+    }
+    syncRowCount();
+    currentMoved();
+}
+
+void DatasetModel::rowRemoved(int row) {
+    if (row >= 0 && row < m_rows) {
+        beginRemoveRows({}, row, row);
+        --m_rows;
+        endRemoveRows();
+    }
+    syncRowCount();
+    currentMoved();
 }
 
 void DatasetModel::recordChanged(Field*) {
@@ -139,9 +185,7 @@ void DatasetModel::recordChanged(Field*) {
 
 void DatasetModel::dataSetScrolled(int) {
     syncRowCount();
-    const Dataset* d = dataset();
-    if (m_rows > 0) emit headerDataChanged(Qt::Vertical, 0, m_rows - 1);
-    if (d) emit currentRowChanged(d->recNo());
+    currentMoved();
 }
 
 void DatasetModel::editingChanged() {

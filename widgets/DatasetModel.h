@@ -2,7 +2,9 @@
 
 // A Qt table model over a dataset: one row per row read, columns chosen by field name, texts
 // in the fields' display formats. It fetches further rows when the view asks for them and
-// follows every change of the dataset through its data link.
+// follows every change of the dataset through its data link: rows inserted and removed at
+// their positions, values changed in place; it resets itself only when the columns change or
+// the dataset opens or closes.
 
 #include "data/DataSource.h"
 
@@ -15,7 +17,7 @@ class Field;
 
 struct GridColumn {
     QString fieldName;
-    QString title;     // empty: the field's label
+    QString title = {};   // empty: the field's label
     int width = 0;     // pixels; 0: from the field's display width
 };
 
@@ -29,7 +31,8 @@ public:
     DataSource* dataSource() const { return DataLink::dataSource(); }
     Dataset* dataset() const { return DataLink::dataset(); }
 
-    // Without columns every visible field is shown.
+    // Without columns every visible field is shown. A column naming a field the dataset does
+    // not have throws DatasetError here (or when the dataset opens, if it is closed now).
     void setColumns(const std::vector<GridColumn>& columns);
     const std::vector<GridColumn>& columns() const { return m_columns; }
     Field* fieldAt(int column) const;
@@ -45,6 +48,9 @@ public:
 signals:
     // The dataset's current row moved (or the rows were re-read).
     void currentRowChanged(int row);
+    // Other fields are shown than before (the first opening, new columns, another dataset):
+    // the grid sizes its columns anew.
+    void columnsChanged();
 
 private:
     void activeChanged() override;
@@ -52,12 +58,17 @@ private:
     void recordChanged(Field* field) override;
     void dataSetScrolled(int distance) override;
     void editingChanged() override;
+    void rowInserted(int row) override;
+    void rowRemoved(int row) override;
+    void layoutChanged() override;
 
     void rebuild();
     void syncRowCount();
+    void currentMoved();
     std::vector<Field*> resolveFields() const;
 
     std::vector<GridColumn> m_columns;
     std::vector<Field*> m_fields;
+    std::vector<Field*> m_announcedFields;
     int m_rows = 0;
 };

@@ -18,6 +18,9 @@ public:
     void recordChanged(Field* f) override { events << "record:" + (f ? f->fieldName() : QString()); }
     void dataSetScrolled(int d) override { events << QString("scrolled:%1").arg(d); }
     void editingChanged() override { events << "editing"; }
+    void rowInserted(int row) override { events << QString("inserted:%1").arg(row); }
+    void rowRemoved(int row) override { events << QString("removed:%1").arg(row); }
+    void layoutChanged() override { events << "layout"; }
 };
 
 class DatasetTest : public testing::Test {
@@ -282,6 +285,104 @@ TEST_F(DatasetTest, MissingDeclaredFieldFailsTheOpen) {
     orders->field("NO_SUCH_COLUMN");
     EXPECT_THROW(orders->open(), DatasetError);
     EXPECT_FALSE(orders->isActive());
+}
+
+TEST_F(DatasetTest, RowsComeAndGoAtTheirPositions) {
+    for (const char* name : {"Бук", "Дуб", "Ясень"})
+        connection.execute("INSERT INTO LATCHS (NAME, PRICE) VALUES (?, 1)", {QString::fromUtf8(name)});
+    auto latchs = table("LATCHS");
+    latchs->setOrderBy("NAME");
+    DataSource source(latchs.get());
+    RecordingLink link;
+    link.setDataSource(&source);
+    latchs->open();
+    latchs->setRecNo(1);
+    link.events.clear();
+
+    latchs->insert();   // before the current row
+    EXPECT_EQ(link.events.value(0), "inserted:1");
+    latchs->cancel();
+    EXPECT_TRUE(link.events.contains("removed:1")) << link.events.join(" ").toStdString();
+    EXPECT_EQ(latchs->fieldByName("NAME")->asString(), "Дуб");
+
+    link.events.clear();
+    latchs->append();
+    latchs->fieldByName("NAME")->setValue("Клён");
+    latchs->post();
+    EXPECT_EQ(link.events.value(0), "inserted:3");
+    EXPECT_FALSE(link.events.contains("removed:3"));
+
+    link.events.clear();
+    latchs->setRecNo(0);
+    latchs->remove();
+    EXPECT_TRUE(link.events.contains("removed:0")) << link.events.join(" ").toStdString();
+    EXPECT_EQ(latchs->recordCount(), 3);
+
+    // A row deleted elsewhere disappears when its record is re-read.
+    connection.execute("DELETE FROM LATCHS WHERE NAME = ?", {latchs->fieldByName("NAME")->asString()});
+    link.events.clear();
+    latchs->refreshRecord();
+    EXPECT_EQ(link.events, QStringList{"removed:0"});
+    EXPECT_EQ(latchs->recordCount(), 2);
+}
+
+TEST_F(DatasetTest, DetailFollowsItsMasterWhileControlsAreDisabled) {
+    connection.execute("INSERT INTO ORDERS (ID_ORDER, NUMBERS) VALUES (1, 1)");
+    connection.execute("INSERT INTO ORDERS (ID_ORDER, NUMBERS) VALUES (2, 2)");
+    for (int i = 0; i < 3; ++i) connection.execute("INSERT INTO DOORS (ID_DOOR, ID_ORDER) VALUES (?, 1)", {10 + i});
+    auto orders = table("ORDERS", "ID_ORDER", "GEN_ORDERS_ID");
+    orders->setOrderBy("ID_ORDER");
+    DataSource ordersSource(orders.get());
+    RecordingLink grid;
+    grid.setDataSource(&ordersSource);
+    auto doors = table("DOORS", "ID_DOOR", "GEN_DOORS_ID");
+    doors->setMasterSource(&ordersSource, "ID_ORDER", "ID_ORDER");
+    orders->open();
+    doors->open();
+    ASSERT_EQ(doors->recordCount(), 3);
+    grid.events.clear();
+
+    orders->disableControls();
+    orders->next();
+    EXPECT_EQ(doors->recordCount(), 0) << "the detail follows at once";
+    orders->prior();
+    EXPECT_EQ(doors->recordCount(), 3);
+    EXPECT_TRUE(grid.events.isEmpty()) << grid.events.join(" ").toStdString();
+    orders->enableControls();
+    EXPECT_EQ(grid.events, QStringList{"changed"});
+}
+
+TEST_F(DatasetTest, FieldsOfOneTableLeaveWithIt) {
+    auto any = table("LATCHS");
+    DataSource source(any.get());
+    RecordingLink link;
+    link.setDataSource(&source);
+    any->open();
+    Field* price = any->fieldByName("PRICE");
+    any->close();
+    any->setTableName("CFG");
+    link.events.clear();
+    any->open();
+    EXPECT_TRUE(link.events.contains("layout")) << link.events.join(" ").toStdString();
+    EXPECT_EQ(any->findField("PRICE"), nullptr);
+    EXPECT_EQ(price->index(), -1) << "a field kept by a window stays alive";
+    EXPECT_NE(any->findField("NUMBERS"), nullptr);
+}
+
+TEST_F(DatasetTest, BindingToAMissingFieldFailsAtSetUp) {
+    auto latchs = table("LATCHS");
+    latchs->requireField("PRICE");
+    latchs->requireField("NO_SUCH");   // closed: checked when it opens
+    EXPECT_THROW(latchs->open(), DatasetError);
+    auto hinges = table("HINGES");
+    hinges->open();
+    EXPECT_EQ(hinges->requireField("price")->fieldName(), "PRICE");
+    try {
+        hinges->requireField("NO_SUCH");
+        ADD_FAILURE() << "a missing field is accepted";
+    } catch (const DatasetError& e) {
+        EXPECT_TRUE(e.text().contains("NO_SUCH")) << e.text().toStdString();
+    }
 }
 
 } // namespace

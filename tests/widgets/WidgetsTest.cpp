@@ -10,6 +10,8 @@
 #include "widgets/StatusPane.h"
 
 #include <QDateTime>
+#include <QHeaderView>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QToolButton>
 
@@ -82,6 +84,68 @@ TEST_F(WidgetsTest, GridFollowsTheCursorBothWays) {
     furn.fieldByName("NAME")->setValue("Граб");
     EXPECT_EQ(grid.view()->model()->index(1, 0).data().toString(), "Граб");
     furn.cancel();
+}
+
+TEST_F(WidgetsTest, GridKeepsDraggedWidthsAndHearsRowsNotResets) {
+    DBGrid grid;
+    grid.setDataSource(&source);
+    grid.setColumns({{"NAME"}, {"PRICE"}});
+    grid.resize(400, 300);
+    grid.show();
+    QHeaderView* header = grid.view()->horizontalHeader();
+    header->resizeSection(1, 217);   // as the operator drags it
+    QAbstractItemModel* model = grid.view()->model();
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+
+    furn.setRecNo(1);
+    furn.insert();
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 1);
+    EXPECT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(grid.view()->currentIndex().row(), 1);
+    furn.cancel();
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed[0][1].toInt(), 1);
+
+    furn.append();
+    furn.fieldByName("NAME")->setValue("Клён");
+    furn.post();
+    EXPECT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(grid.recordCountText(), "Записей: 4");
+    furn.first();
+    furn.remove();
+    EXPECT_EQ(removed.size(), 2);
+    EXPECT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->index(0, 0).data().toString(), "Дуб");
+    connection.execute("INSERT INTO LATCHS (NAME, PRICE) VALUES ('Акация', 5)");
+    furn.refresh();
+    EXPECT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(model->index(0, 0).data().toString(), "Акация");
+
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(header->sectionSize(1), 217);
+    // Closing and opening again is a reset, and the dragged width survives it too.
+    furn.close();
+    furn.open();
+    EXPECT_EQ(header->sectionSize(1), 217);
+}
+
+TEST_F(WidgetsTest, UnknownGridColumnIsAnErrorAtSetUp) {
+    DBGrid grid;
+    grid.setDataSource(&source);
+    EXPECT_THROW(grid.setColumns({{"NAME"}, {"NO_SUCH_FIELD"}}), DatasetError);
+    EXPECT_EQ(grid.model()->columnCount(), 2) << "the columns stay as they were: every visible field";
+    Dataset closed{"T_Closed"};
+    closed.setConnection(&connection);
+    closed.setTableName("HINGES");
+    DataSource closedSource(&closed);
+    DBGrid later;
+    later.setDataSource(&closedSource);
+    later.setColumns({{"NAME"}, {"NO_SUCH_FIELD"}});
+    EXPECT_THROW(closed.open(), DatasetError);
+    EXPECT_FALSE(closed.isActive());
 }
 
 TEST(ClockPane, DateAndRussianWeekday) {
