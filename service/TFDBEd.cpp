@@ -1,8 +1,8 @@
 #include "service/TFDBEd.h"
 
 #include "platform/Dialogs.h"
-#include "service/TFScript.h"
 #include "platform/WindowPlacement.h"
+#include "service/TFScript.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DBNavigator.h"
 #include "widgets/StatusPane.h"
@@ -64,7 +64,7 @@ TFDBEd::TFDBEd(SettingsStore& store, TFData* data, QWidget* parent)
     RzDBNavigator1->setDataSource(DS_Dbed);
     RzDBNavigator1->confirmDelete = [this] { return confirmDelete("Delete selected record?"); };
     RzToolButton1 =
-        makeToolButton(toolbar, "RzToolButton1", "Выполнить скрипт", ":/assets/edit.png");
+        makeToolButton(toolbar, "RzToolButton1", "Выполнить скрипт", ":/assets/script.png");
     RzToolbarButton1 =
         makeToolButton(toolbar, "RzToolbarButton1", "Переподключить", ":/assets/refresh.png");
     toolbar->addWidget(RzDBNavigator1);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 
 namespace {
@@ -25,7 +26,8 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, const QString& hint) {
 
 } // namespace
 
-TFIni::TFIni(SettingsStore& store, TFData* data, QWidget* parent) : QDialog(parent), m_store(store), m_data(data) {
+TFIni::TFIni(SettingsStore& store, TFData* data, QWidget* parent)
+    : QDialog(parent), m_store(store), m_data(data) {
     setObjectName("FIni");
     setWindowTitle("Конфигурация");
     auto* grid = new QGridLayout(this);
@@ -44,10 +46,11 @@ TFIni::TFIni(SettingsStore& store, TFData* data, QWidget* parent) : QDialog(pare
         grid->addWidget(label, row, 0);
         grid->addWidget(r.edit, row++, 1);
     }
-    auto* browse1 = Fe1->addAction(QIcon(":/assets/open.png"), QLineEdit::TrailingPosition);
+    const QIcon browseIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    auto* browse1 = Fe1->addAction(browseIcon, QLineEdit::TrailingPosition);
     browse1->setObjectName("Fe1Button");
     browse1->setToolTip("Выбрать файл");
-    auto* browse2 = Fe2->addAction(QIcon(":/assets/open.png"), QLineEdit::TrailingPosition);
+    auto* browse2 = Fe2->addAction(browseIcon, QLineEdit::TrailingPosition);
     browse2->setObjectName("Fe2Button");
     browse2->setToolTip("Выбрать файл");
     connect(browse1, &QAction::triggered, this, &TFIni::Fe1ButtonClick);
@@ -91,9 +94,13 @@ void TFIni::browse(QLineEdit* edit, const QString& filter) {
     if (!chosen.isEmpty()) edit->setText(QFileInfo(chosen).absoluteFilePath());
 }
 
-void TFIni::Fe1ButtonClick() { browse(Fe1, "VANTOR.GDB|VANTOR.GDB "); }
+void TFIni::Fe1ButtonClick() {
+    browse(Fe1, "VANTOR.GDB|VANTOR.GDB ");
+}
 
-void TFIni::Fe2ButtonClick() { browse(Fe2, "libfbclient.so*|libfbclient.so*"); }
+void TFIni::Fe2ButtonClick() {
+    browse(Fe2, "libfbclient.so*|libfbclient.so*");
+}
 
 void TFIni::B_IniClick() {
     const bool written = guarded([this] {

@@ -1,9 +1,9 @@
 // The connection configuration window: what it shows, what it writes, and when it warns.
 
+#include "service/TFIni.h"
 #include "data/TFData.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/SettingsStore.h"
-#include "service/TFIni.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAction>
@@ -58,6 +58,26 @@ TEST_F(TFIniTest, WithAConnectionWritesWithoutAMessage) {
     EXPECT_TRUE(dialogs.messages().isEmpty());
     EXPECT_EQ(store.readString("BASE", "SERVER"), "dbhost");
     EXPECT_TRUE(data.connected()) << "the running connection stays as it is";
+}
+
+TEST_F(TFIniTest, WritesExactlyAsTyped) {
+    write(" /data/база данных.gdb ", "", "  ");
+    EXPECT_EQ(store.readString("BASE", "DATABASE"), " /data/база данных.gdb ");
+    EXPECT_EQ(store.readString("BASE", "CLIENTLIB", "x"), "");
+    EXPECT_EQ(store.readString("BASE", "SERVER"), "  ");
+    // What is read at the next start is what was written.
+    const ConnectionSettings next = loadConnectionSettings(store);
+    EXPECT_EQ(next.database, " /data/база данных.gdb ");
+    EXPECT_EQ(next.server, "  ");
+}
+
+TEST_F(TFIniTest, ClosingWritesNothing) {
+    ini.Fe1->setText("/elsewhere.gdb");
+    QTest::keyClick(ini.Fe1, Qt::Key_Escape);
+    EXPECT_FALSE(store.sectionExists("BASE"));
+    EXPECT_EQ(ini.result(), int(QDialog::Rejected));
+    ini.fillFromStartup();
+    EXPECT_EQ(ini.Fe1->text(), "VANTOR.GDB");
 }
 
 TEST_F(TFIniTest, BrowsingPutsTheChosenPathOrLeavesTheEdit) {
