@@ -37,4 +37,10 @@ Firebird::IMaster* masterInterface(const QString& path) {
     return master;
 }
 
+QString errorText(Firebird::IMaster* master, const Firebird::FbException& error) {
+    char buffer[4096];
+    master->getUtilInterface()->formatStatus(buffer, sizeof buffer, error.getStatus());
+    return QString::fromUtf8(buffer).trimmed();
+}
+
 } // namespace fb

@@ -1,6 +1,7 @@
 #include "data/fb/Connection.h"
 
 #include "data/fb/ClientLibrary.h"
+#include "data/fb/Handles.h"
 #include "data/fb/Messages.h"
 
 #include <QDir>
@@ -32,8 +33,6 @@ constexpr int BlobPiece = 32 * 1024;
 constexpr size_t StatementCacheSize = 128;
 constexpr int MetadataLockTimeoutSeconds = 10;
 
-const char* const EmbeddedProviders = "Providers=Engine12";
-
 bool isCacheable(unsigned statementType) {
     switch (statementType) {
     case isc_info_sql_stmt_select:
@@ -55,93 +54,75 @@ bool returnsRows(unsigned statementType) {
 
 } // namespace
 
-// A prepared statement with the layout of its messages. Shared by the statement cache and the
-// cursor that currently reads through it.
+// A prepared statement with the layout of its messages, shared by the statement cache and the
+// cursor that currently reads through it. The last owner to let go frees the statement.
 struct Prepared {
-    Firebird::IStatement* statement = nullptr;
+    Handle<Firebird::IStatement> statement;
     QString sql;
     unsigned type = 0;
-    Firebird::IMessageMetadata* inputMeta = nullptr;
+    Ref<Firebird::IMessageMetadata> inputMeta;
     std::vector<Field> inputs;
-    Firebird::IMessageMetadata* outputMeta = nullptr;
+    QStringList inputNames;
+    Ref<Firebird::IMessageMetadata> outputMeta;
     std::vector<Field> outputs;
     unsigned outputLength = 0;
     QList<Column> columns;
 
     // Input metadata built for the last set of parameter types.
     QByteArray boundSignature;
-    Firebird::IMessageMetadata* boundMeta = nullptr;
+    Ref<Firebird::IMessageMetadata> boundMeta;
     std::vector<Field> boundFields;
     unsigned boundLength = 0;
 
     bool cursorOpen = false;
     quint64 lastUse = 0;
-
-    // Frees the statement; with an attachment gone, only the references are dropped.
-    void release(ThrowStatusWrapper* st) {
-        for (auto* meta : {inputMeta, outputMeta, boundMeta})
-            if (meta) meta->release();
-        inputMeta = outputMeta = boundMeta = nullptr;
-        if (!statement) return;
-        try {
-            if (st) {
-                statement->free(st);
-                statement = nullptr;
-                return;
-            }
-        } catch (const FbException&) {
-        }
-        statement->release();
-        statement = nullptr;
-    }
 };
 
 using PreparedPtr = std::shared_ptr<Prepared>;
 
 class CursorImpl;
 
-// Everything the connection holds; cursors reach it while they live.
+// Everything the connection holds; cursors reach it while they live. Members are declared so
+// that statements go before the transactions they ran in, and those before the attachment.
 struct Session {
     ConnectParams params;
     Firebird::IMaster* master = nullptr;
     Firebird::IUtil* util = nullptr;
     Firebird::IProvider* provider = nullptr;
-    IStatus* status = nullptr;
+    Disposable<IStatus> status;
     std::unique_ptr<ThrowStatusWrapper> st;
-    Firebird::IAttachment* attachment = nullptr;
-    Firebird::ITransaction* readTransaction = nullptr;
+    Handle<Firebird::IAttachment> attachment;
+    Handle<Firebird::ITransaction> readTransaction;
+    Transaction::Impl* unit = nullptr; // the explicit transaction open, if any
     std::map<QString, PreparedPtr> readCache;
     std::map<QString, PreparedPtr> writeCache;
     quint64 useCounter = 0;
     std::set<CursorImpl*> cursors;
     TraceSink trace;
 
-    ~Session() {
-        if (status) status->dispose();
-    }
-
     bool embedded() const { return params.server.trimmed().isEmpty(); }
 
-    void report(const QString& line) const {
-        if (trace) trace(line);
+    void report(TraceKind kind, const QString& text, QList<TraceParameter> parameters = {},
+                const QString& error = {}) const {
+        if (trace) trace(TraceEvent{kind, text, std::move(parameters), error});
     }
 
-    [[noreturn]] void fail(const FbException& e) const {
-        char buffer[4096];
-        util->formatStatus(buffer, sizeof buffer, e.getStatus());
-        throw Error(QString::fromUtf8(buffer).trimmed());
+    [[noreturn]] void fail(const FbException& e, const QString& sql = {},
+                           QList<TraceParameter> parameters = {}) const {
+        const QString text = errorText(master, e);
+        report(TraceKind::Error, sql, std::move(parameters), text);
+        throw Error(text);
     }
 
     void load(const ConnectParams& p) {
         Firebird::IMaster* m = masterInterface(p.clientLibrary);
-        if (m != master) {
-            if (status) status->dispose();
-            master = m;
-            util = master->getUtilInterface();
-            provider = master->getDispatcher();
-            status = master->getStatus();
-            st = std::make_unique<ThrowStatusWrapper>(status);
-        }
+        if (m == master) return;
+        st.reset();
+        status = Disposable<IStatus>(m->getStatus());
+        master = m;
+        util = master->getUtilInterface();
+        provider = master->getDispatcher();
+        st = std::make_unique<ThrowStatusWrapper>(status.get());
     }
 
     void requireOpen() const {
@@ -153,8 +134,9 @@ struct Session {
         return (params.server.trimmed() + QLatin1Char(':') + params.database).toLocal8Bit();
     }
 
-    Firebird::IXpbBuilder* connectionBlock() {
-        auto* dpb = util->getXpbBuilder(st.get(), Firebird::IXpbBuilder::DPB, nullptr, 0);
+    Disposable<Firebird::IXpbBuilder> connectionBlock() {
+        Disposable<Firebird::IXpbBuilder> dpb(
+            util->getXpbBuilder(st.get(), Firebird::IXpbBuilder::DPB, nullptr, 0));
         const QByteArray user = params.user.isEmpty() ? QByteArray("SYSDBA") : params.user.toUtf8();
         dpb->insertString(st.get(), isc_dpb_user_name, user.constData());
         dpb->insertString(st.get(), isc_dpb_lc_ctype, "UTF8");
@@ -169,58 +151,58 @@ struct Session {
 
     enum class Kind { Read, Write, MetadataChange };
 
-    Firebird::ITransaction* startTransaction(Kind kind) {
-        auto* tpb = util->getXpbBuilder(st.get(), Firebird::IXpbBuilder::TPB, nullptr, 0);
-        try {
-            tpb->insertTag(st.get(), isc_tpb_read_committed);
-            tpb->insertTag(st.get(), isc_tpb_rec_version);
-            tpb->insertTag(st.get(), kind == Kind::Read ? isc_tpb_read : isc_tpb_write);
-            if (kind == Kind::MetadataChange) {
-                // The engine's own garbage collector may hold a table for a moment after a
-                // change: a DROP or ALTER waits for it instead of failing at once.
-                tpb->insertTag(st.get(), isc_tpb_wait);
-                tpb->insertInt(st.get(), isc_tpb_lock_timeout, MetadataLockTimeoutSeconds);
-            } else {
-                tpb->insertTag(st.get(), isc_tpb_nowait);
-            }
-            auto* tra = attachment->startTransaction(st.get(), tpb->getBufferLength(st.get()),
-                                                     tpb->getBuffer(st.get()));
-            tpb->dispose();
-            return tra;
-        } catch (...) {
-            tpb->dispose();
-            throw;
+    Handle<Firebird::ITransaction> startTransaction(Kind kind) {
+        Disposable<Firebird::IXpbBuilder> tpb(
+            util->getXpbBuilder(st.get(), Firebird::IXpbBuilder::TPB, nullptr, 0));
+        tpb->insertTag(st.get(), isc_tpb_read_committed);
+        tpb->insertTag(st.get(), isc_tpb_rec_version);
+        tpb->insertTag(st.get(), kind == Kind::Read ? isc_tpb_read : isc_tpb_write);
+        if (kind == Kind::MetadataChange) {
+            // The engine's own garbage collector may hold a table for a moment after a
+            // change: a DROP or ALTER waits for it instead of failing at once.
+            tpb->insertTag(st.get(), isc_tpb_wait);
+            tpb->insertInt(st.get(), isc_tpb_lock_timeout, MetadataLockTimeoutSeconds);
+        } else {
+            tpb->insertTag(st.get(), isc_tpb_nowait);
         }
+        return Handle<Firebird::ITransaction>(
+            master, attachment->startTransaction(st.get(), tpb->getBufferLength(st.get()),
+                                                 tpb->getBuffer(st.get())));
     }
 
     Firebird::ITransaction* readTra() {
         if (!readTransaction) {
             readTransaction = startTransaction(Kind::Read);
-            report(QStringLiteral("start read transaction"));
+            report(TraceKind::Transaction, QStringLiteral("start read transaction"));
         }
-        return readTransaction;
+        return readTransaction.get();
+    }
+
+    // Ends the read transaction (it changed nothing, so ending it is all it needs).
+    void endReadTransaction() {
+        if (!readTransaction) return;
+        readTransaction.reset();
+        report(TraceKind::Transaction, QStringLiteral("end read transaction"));
     }
 
     PreparedPtr prepareNew(const QString& sql, Firebird::ITransaction* tra) {
-        report(QStringLiteral("prepare: ") + sql);
+        report(TraceKind::Prepare, sql);
         const QByteArray text = sql.toUtf8();
         auto p = std::make_shared<Prepared>();
         p->sql = sql;
-        p->statement = attachment->prepare(st.get(), tra, text.size(), text.constData(), SqlDialect,
-                                           Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-        try {
-            p->type = p->statement->getType(st.get());
-            p->inputMeta = p->statement->getInputMetadata(st.get());
-            p->inputs = describe(*st, p->inputMeta);
-            p->outputMeta = p->statement->getOutputMetadata(st.get());
-            p->outputs = describe(*st, p->outputMeta);
-            p->outputLength = p->outputMeta ? p->outputMeta->getMessageLength(st.get()) : 0;
-            for (unsigned i = 0; i < p->outputs.size(); ++i)
-                p->columns.append(columnOf(*st, p->outputMeta, i, p->outputs[i]));
-        } catch (...) {
-            p->release(st.get());
-            throw;
-        }
+        p->statement = Handle<Firebird::IStatement>(
+            master, attachment->prepare(st.get(), tra, text.size(), text.constData(), SqlDialect,
+                                        Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+        p->type = p->statement->getType(st.get());
+        p->inputMeta.reset(p->statement->getInputMetadata(st.get()));
+        p->inputs = describe(*st, p->inputMeta.get());
+        for (unsigned i = 0; i < p->inputs.size(); ++i)
+            p->inputNames << parameterName(*st, p->inputMeta.get(), i);
+        p->outputMeta.reset(p->statement->getOutputMetadata(st.get()));
+        p->outputs = describe(*st, p->outputMeta.get());
+        p->outputLength = p->outputMeta ? p->outputMeta->getMessageLength(st.get()) : 0;
+        for (unsigned i = 0; i < p->outputs.size(); ++i)
+            p->columns.append(columnOf(*st, p->outputMeta.get(), i, p->outputs[i]));
         return p;
     }
 
@@ -245,19 +227,15 @@ struct Session {
             if (!it->second->cursorOpen &&
                 (oldest == cache.end() || it->second->lastUse < oldest->second->lastUse))
                 oldest = it;
-        if (oldest == cache.end()) return;
-        oldest->second->release(st.get());
-        cache.erase(oldest);
+        if (oldest != cache.end()) cache.erase(oldest);
     }
 
     // Statements prepared before a change of metadata may describe tables that no longer
-    // look the same, and they hold those tables in use: drop them.
+    // look the same, and they hold those tables in use: drop them (a cursor still reading
+    // keeps its own until it finishes).
     void clearCaches() {
-        for (auto* cache : {&readCache, &writeCache}) {
-            for (auto& [sql, p] : *cache)
-                if (!p->cursorOpen) p->release(st.get());
-            cache->clear();
-        }
+        readCache.clear();
+        writeCache.clear();
     }
 
     // A transaction keeps every table it has read in use until it ends, and so do prepared
@@ -265,52 +243,48 @@ struct Session {
     // when no cursor reads in it; the next read starts a fresh one.
     void prepareForMetadataChange() {
         clearCaches();
-        if (readTransaction && cursors.empty()) {
-            try {
-                readTransaction->commit(st.get());
-            } catch (const FbException&) {
-                readTransaction->release();
-            }
-            readTransaction = nullptr;
-            report(QStringLiteral("commit read transaction"));
-        }
+        if (cursors.empty()) endReadTransaction();
     }
 
     QByteArray readBlob(Firebird::ITransaction* tra, ISC_QUAD id) {
         QByteArray bytes;
-        auto* blob = attachment->openBlob(st.get(), tra, &id, 0, nullptr);
-        try {
-            char piece[BlobPiece];
-            for (;;) {
-                unsigned got = 0;
-                const int result = blob->getSegment(st.get(), sizeof piece, piece, &got);
-                if (result == IStatus::RESULT_OK || result == IStatus::RESULT_SEGMENT)
-                    bytes.append(piece, got);
-                else
-                    break;
-            }
-            blob->close(st.get());
-        } catch (...) {
-            blob->release();
-            throw;
+        Handle<Firebird::IBlob> blob(master, attachment->openBlob(st.get(), tra, &id, 0, nullptr));
+        char piece[BlobPiece];
+        for (;;) {
+            unsigned got = 0;
+            const int result = blob->getSegment(st.get(), sizeof piece, piece, &got);
+            if (result != IStatus::RESULT_OK && result != IStatus::RESULT_SEGMENT) break;
+            bytes.append(piece, got);
         }
+        blob.end([&](Firebird::IBlob* b) { b->close(st.get()); });
         return bytes;
     }
 
     ISC_QUAD writeBlob(Firebird::ITransaction* tra, const QByteArray& bytes) {
         ISC_QUAD id{};
-        auto* blob = attachment->createBlob(st.get(), tra, &id, 0, nullptr);
-        try {
-            for (qsizetype at = 0; at < bytes.size(); at += BlobPiece) {
-                const auto n = std::min<qsizetype>(BlobPiece, bytes.size() - at);
-                blob->putSegment(st.get(), unsigned(n), bytes.constData() + at);
-            }
-            blob->close(st.get());
-        } catch (...) {
-            blob->release();
-            throw;
+        Handle<Firebird::IBlob> blob(master,
+                                     attachment->createBlob(st.get(), tra, &id, 0, nullptr));
+        for (qsizetype at = 0; at < bytes.size(); at += BlobPiece) {
+            const auto n = std::min<qsizetype>(BlobPiece, bytes.size() - at);
+            blob->putSegment(st.get(), unsigned(n), bytes.constData() + at);
         }
+        blob.end([&](Firebird::IBlob* b) { b->close(st.get()); });
         return id;
+    }
+
+    // The parameters as the trace shows them.
+    QList<TraceParameter> traced(const Prepared& p, const QList<QVariant>& params) const {
+        QList<TraceParameter> list;
+        if (!trace) return list;
+        for (size_t i = 0; i < p.inputs.size() && i < size_t(params.size()); ++i) {
+            TraceParameter t;
+            t.name = p.inputNames.value(qsizetype(i));
+            t.type = typeName(p.inputs[i]);
+            t.value = params[qsizetype(i)];
+            t.blob = p.inputs[i].type == SQL_BLOB;
+            list << t;
+        }
+        return list;
     }
 
     // Fills the input message for params; blobs are written in tra. Returns the metadata of
@@ -334,35 +308,27 @@ struct Session {
 
         const QByteArray sig = signature(items);
         if (!p.boundMeta || sig != p.boundSignature) {
-            auto* builder = p.inputMeta->getBuilder(st.get());
-            try {
-                for (unsigned i = 0; i < items.size(); ++i) {
-                    const Slot& s = items[i];
-                    builder->setType(st.get(), i, s.type | 1);
-                    builder->setSubType(st.get(), i, s.subType);
-                    builder->setLength(st.get(), i, s.length);
-                    builder->setCharSet(st.get(), i, s.charset);
-                    builder->setScale(st.get(), i, s.scale);
-                }
-                auto* meta = builder->getMetadata(st.get());
-                builder->release();
-                builder = nullptr;
-                if (p.boundMeta) p.boundMeta->release();
-                p.boundMeta = meta;
-                p.boundSignature = sig;
-                p.boundFields = describe(*st, meta);
-                p.boundLength = meta->getMessageLength(st.get());
-            } catch (...) {
-                if (builder) builder->release();
-                throw;
+            Ref<Firebird::IMetadataBuilder> builder(p.inputMeta->getBuilder(st.get()));
+            for (unsigned i = 0; i < items.size(); ++i) {
+                const Slot& s = items[i];
+                builder->setType(st.get(), i, s.type | 1);
+                builder->setSubType(st.get(), i, s.subType);
+                builder->setLength(st.get(), i, s.length);
+                builder->setCharSet(st.get(), i, s.charset);
+                builder->setScale(st.get(), i, s.scale);
             }
+            Ref<Firebird::IMessageMetadata> meta(builder->getMetadata(st.get()));
+            p.boundFields = describe(*st, meta.get());
+            p.boundLength = meta->getMessageLength(st.get());
+            p.boundMeta = std::move(meta);
+            p.boundSignature = sig;
         }
 
         buffer.assign(p.boundLength, 0);
         for (size_t i = 0; i < items.size(); ++i)
             writeSlot(items[i], p.boundFields[i].offset, p.boundFields[i].nullOffset,
                       buffer.data());
-        return p.boundMeta;
+        return p.boundMeta.get();
     }
 
     Row decode(const Prepared& p, const std::vector<unsigned char>& buffer,
@@ -375,74 +341,91 @@ struct Session {
         return row;
     }
 
-    // Runs sql in a write transaction of its own and commits it. The first row a statement
-    // gives back (a select, RETURNING, a procedure) goes to firstRow.
-    int write(const QString& sql, const QList<QVariant>& params, Row* firstRow) {
-        requireOpen();
-        Firebird::ITransaction* tra = nullptr;
-        try {
-            // Prepared in the read transaction, so that the kind of the statement decides the
-            // kind of the write transaction.
-            PreparedPtr p = prepare(sql, true, readTra());
-            const bool ddl = p->type == isc_info_sql_stmt_ddl;
-            if (ddl) prepareForMetadataChange();
-            tra = startTransaction(ddl ? Kind::MetadataChange : Kind::Write);
-            std::vector<unsigned char> in;
-            auto* inMeta = bind(*p, params, tra, in);
-            report(QStringLiteral("execute: ") + sql);
-            int affected = 0;
-            std::vector<unsigned char> out(p->outputLength);
-            if (returnsRows(p->type)) {
-                auto* rs =
-                    p->statement->openCursor(st.get(), tra, inMeta, in.data(), p->outputMeta, 0);
-                try {
-                    if (rs->fetchNext(st.get(), out.data()) == IStatus::RESULT_OK && firstRow)
-                        *firstRow = decode(*p, out, tra);
-                    rs->close(st.get());
-                } catch (...) {
-                    rs->release();
-                    throw;
-                }
-            } else {
-                p->statement->execute(st.get(), tra, inMeta, in.data(),
-                                      p->outputs.empty() ? nullptr : p->outputMeta,
-                                      p->outputs.empty() ? nullptr : out.data());
-                if (firstRow && !p->outputs.empty()) *firstRow = decode(*p, out, tra);
-                if (p->type != isc_info_sql_stmt_ddl)
-                    affected = int(p->statement->getAffectedRecords(st.get()));
-            }
-            if (!isCacheable(p->type)) p->release(st.get());
-            tra->commit(st.get());
-            tra = nullptr;
-            report(QStringLiteral("commit"));
-            return affected;
-        } catch (const FbException& e) {
-            rollback(tra);
-            fail(e);
-        } catch (...) {
-            rollback(tra);
-            throw;
+    // Executes p in tra. The first row a statement gives back (a select, RETURNING, a
+    // procedure) goes to firstRow. Returns the number of rows changed.
+    int run(Prepared& p, const QList<QVariant>& params, Firebird::ITransaction* tra,
+            Row* firstRow) {
+        std::vector<unsigned char> in;
+        auto* inMeta = bind(p, params, tra, in);
+        report(TraceKind::Execute, p.sql, traced(p, params));
+        std::vector<unsigned char> out(p.outputLength);
+        if (returnsRows(p.type)) {
+            Handle<Firebird::IResultSet> rs(
+                master,
+                p.statement->openCursor(st.get(), tra, inMeta, in.data(), p.outputMeta.get(), 0));
+            if (rs->fetchNext(st.get(), out.data()) == IStatus::RESULT_OK && firstRow)
+                *firstRow = decode(p, out, tra);
+            rs.end([&](Firebird::IResultSet* r) { r->close(st.get()); });
+            return 0;
         }
+        p.statement->execute(st.get(), tra, inMeta, in.data(),
+                             p.outputs.empty() ? nullptr : p.outputMeta.get(),
+                             p.outputs.empty() ? nullptr : out.data());
+        if (firstRow && !p.outputs.empty()) *firstRow = decode(p, out, tra);
+        if (p.type == isc_info_sql_stmt_ddl) return 0;
+        return int(p.statement->getAffectedRecords(st.get()));
     }
 
-    void rollback(Firebird::ITransaction* tra) {
-        if (!tra) return;
-        try {
-            tra->rollback(st.get());
-        } catch (const FbException&) {
-            tra->release();
-        }
-        report(QStringLiteral("rollback"));
-    }
+    int write(const QString& sql, const QList<QVariant>& params, Row* firstRow);
 
     void detachCursors();
     void close();
 };
 
+struct Transaction::Impl {
+    Transaction* owner = nullptr;
+    Session* session = nullptr;
+    Handle<Firebird::ITransaction> handle;
+
+    // Rolls back what is still open and lets go of the connection.
+    void abandon() {
+        if (!session) return;
+        Session* s = session;
+        s->unit = nullptr;
+        session = nullptr;
+        if (handle) {
+            handle.reset();
+            s->report(TraceKind::Transaction, QStringLiteral("rollback"));
+        }
+    }
+};
+
+int Session::write(const QString& sql, const QList<QVariant>& params, Row* firstRow) {
+    requireOpen();
+    PreparedPtr p;
+    Handle<Firebird::ITransaction> own;
+    try {
+        // Prepared in the read transaction, so that the kind of the statement decides the
+        // kind of the write transaction.
+        p = prepare(sql, true, readTra());
+        if (unit) return run(*p, params, unit->handle.get(), firstRow);
+        const bool ddl = p->type == isc_info_sql_stmt_ddl;
+        if (ddl) prepareForMetadataChange();
+        own = startTransaction(ddl ? Kind::MetadataChange : Kind::Write);
+        report(TraceKind::Transaction, QStringLiteral("start transaction"));
+        const int affected = run(*p, params, own.get(), firstRow);
+        own.end([&](Firebird::ITransaction* t) { t->commit(st.get()); });
+        report(TraceKind::Transaction, QStringLiteral("commit"));
+        return affected;
+    } catch (const FbException& e) {
+        if (own) {
+            own.reset();
+            report(TraceKind::Transaction, QStringLiteral("rollback"));
+        }
+        fail(e, sql, p ? traced(*p, params) : QList<TraceParameter>{});
+    } catch (...) {
+        if (own) {
+            own.reset();
+            report(TraceKind::Transaction, QStringLiteral("rollback"));
+        }
+        throw;
+    }
+}
+
 class CursorImpl final : public Cursor {
 public:
-    CursorImpl(Session* owner, PreparedPtr prepared, Firebird::IResultSet* rs)
-        : m_owner(owner), m_prepared(std::move(prepared)), m_rs(rs),
+    CursorImpl(Session* owner, PreparedPtr prepared, Handle<Firebird::IResultSet> rs)
+        : m_owner(owner), m_prepared(std::move(prepared)), m_rs(std::move(rs)),
           m_buffer(m_prepared->outputLength) {
         m_prepared->cursorOpen = true;
         m_columns = m_prepared->columns;
@@ -455,16 +438,16 @@ public:
 
     bool fetch(Row& row) override {
         if (!m_rs) return false;
-        auto* st = m_owner->st.get();
         try {
-            if (m_rs->fetchNext(st, m_buffer.data()) == IStatus::RESULT_OK) {
-                row = m_owner->decode(*m_prepared, m_buffer, m_owner->readTransaction);
+            if (m_rs->fetchNext(m_owner->st.get(), m_buffer.data()) == IStatus::RESULT_OK) {
+                row = m_owner->decode(*m_prepared, m_buffer, m_owner->readTransaction.get());
                 return true;
             }
         } catch (const FbException& e) {
             Session* owner = m_owner;
+            const QString sql = m_prepared->sql;
             finish();
-            owner->fail(e);
+            owner->fail(e, sql);
         }
         finish();
         return false;
@@ -473,23 +456,9 @@ public:
     // Closes the result set and lets go of the statement; the cursor then reads no more rows.
     void finish() {
         if (!m_owner) return;
-        if (m_rs) {
-            try {
-                m_rs->close(m_owner->st.get());
-            } catch (const FbException&) {
-                m_rs->release();
-            }
-            m_rs = nullptr;
-        }
-        if (m_prepared) {
-            m_prepared->cursorOpen = false;
-            const bool cached = [&] {
-                auto it = m_owner->readCache.find(m_prepared->sql);
-                return it != m_owner->readCache.end() && it->second == m_prepared;
-            }();
-            if (!cached) m_prepared->release(m_owner->st.get());
-            m_prepared.reset();
-        }
+        m_rs.reset();
+        if (m_prepared) m_prepared->cursorOpen = false;
+        m_prepared.reset();
         m_owner->cursors.erase(this);
         m_owner = nullptr;
     }
@@ -497,7 +466,7 @@ public:
 private:
     Session* m_owner;
     PreparedPtr m_prepared;
-    Firebird::IResultSet* m_rs;
+    Handle<Firebird::IResultSet> m_rs;
     std::vector<unsigned char> m_buffer;
     QList<Column> m_columns;
 };
@@ -509,23 +478,12 @@ void Session::detachCursors() {
 
 void Session::close() {
     if (!attachment) return;
+    if (unit) unit->abandon();
     detachCursors();
     clearCaches();
-    if (readTransaction) {
-        try {
-            readTransaction->commit(st.get());
-        } catch (const FbException&) {
-            readTransaction->release();
-        }
-        readTransaction = nullptr;
-    }
-    try {
-        attachment->detach(st.get());
-    } catch (const FbException&) {
-        attachment->release();
-    }
-    attachment = nullptr;
-    report(QStringLiteral("detach"));
+    endReadTransaction();
+    attachment.reset();
+    report(TraceKind::Disconnect, QStringLiteral("detach"));
 }
 
 struct Connection::Impl : Session {};
@@ -549,27 +507,24 @@ void Connection::attach(const ConnectParams& params, bool create) {
     d->params = params;
     const QByteArray name = d->attachName();
     try {
-        auto* dpb = d->connectionBlock();
-        try {
-            if (create) {
-                dpb->insertInt(d->st.get(), isc_dpb_page_size, 8192);
-                dpb->insertInt(d->st.get(), isc_dpb_sql_dialect, SqlDialect);
-                dpb->insertString(d->st.get(), isc_dpb_set_db_charset, "WIN1251");
-            }
-            const unsigned length = dpb->getBufferLength(d->st.get());
-            const unsigned char* buffer = dpb->getBuffer(d->st.get());
-            d->attachment = create
-                ? d->provider->createDatabase(d->st.get(), name.constData(), length, buffer)
-                : d->provider->attachDatabase(d->st.get(), name.constData(), length, buffer);
-        } catch (...) {
-            dpb->dispose();
-            throw;
+        auto dpb = d->connectionBlock();
+        if (create) {
+            dpb->insertInt(d->st.get(), isc_dpb_page_size, 8192);
+            dpb->insertInt(d->st.get(), isc_dpb_sql_dialect, SqlDialect);
+            dpb->insertString(d->st.get(), isc_dpb_set_db_charset, "WIN1251");
         }
-        dpb->dispose();
+        const unsigned length = dpb->getBufferLength(d->st.get());
+        const unsigned char* buffer = dpb->getBuffer(d->st.get());
+        d->attachment = Handle<Firebird::IAttachment>(
+            d->master,
+            create ? d->provider->createDatabase(d->st.get(), name.constData(), length, buffer)
+                   : d->provider->attachDatabase(d->st.get(), name.constData(), length, buffer));
     } catch (const FbException& e) {
-        d->fail(e);
+        d->fail(e, (create ? QStringLiteral("create ") : QStringLiteral("attach ")) +
+                       QString::fromLocal8Bit(name));
     }
-    d->report((create ? QStringLiteral("create: ") : QStringLiteral("attach: ")) + QString::fromLocal8Bit(name));
+    d->report(TraceKind::Connect, (create ? QStringLiteral("create: ") : QStringLiteral("attach: ")) +
+                                      QString::fromLocal8Bit(name));
 }
 
 void Connection::close() {
@@ -577,7 +532,7 @@ void Connection::close() {
 }
 
 bool Connection::isOpen() const {
-    return d->attachment != nullptr;
+    return bool(d->attachment);
 }
 
 const ConnectParams& Connection::params() const {
@@ -586,20 +541,21 @@ const ConnectParams& Connection::params() const {
 
 std::unique_ptr<Cursor> Connection::openCursor(const QString& sql, const QList<QVariant>& params) {
     d->requireOpen();
+    PreparedPtr p;
     try {
         Firebird::ITransaction* tra = d->readTra();
-        PreparedPtr p = d->prepare(sql, false, tra);
-        if (!returnsRows(p->type)) {
-            if (!isCacheable(p->type)) p->release(d->st.get());
+        p = d->prepare(sql, false, tra);
+        if (!returnsRows(p->type))
             throw Error(QStringLiteral("Запрос не возвращает строк: %1").arg(sql));
-        }
         std::vector<unsigned char> in;
         auto* inMeta = d->bind(*p, params, tra, in);
-        d->report(QStringLiteral("open: ") + sql);
-        auto* rs = p->statement->openCursor(d->st.get(), tra, inMeta, in.data(), p->outputMeta, 0);
-        return std::make_unique<CursorImpl>(d.get(), std::move(p), rs);
+        d->report(TraceKind::Execute, sql, d->traced(*p, params));
+        Handle<Firebird::IResultSet> rs(
+            d->master,
+            p->statement->openCursor(d->st.get(), tra, inMeta, in.data(), p->outputMeta.get(), 0));
+        return std::make_unique<CursorImpl>(d.get(), std::move(p), std::move(rs));
     } catch (const FbException& e) {
-        d->fail(e);
+        d->fail(e, sql, p ? d->traced(*p, params) : QList<TraceParameter>{});
     }
 }
 
@@ -623,14 +579,56 @@ QList<Row> Connection::query(const QString& sql, const QList<QVariant>& params) 
 }
 
 qint64 Connection::generatorValue(const QString& generator, int step) {
-    const QString sql = QString::asprintf("SELECT GEN_ID(%s, %d) FROM RDB$DATABASE",
-                                          generator.toUtf8().constData(), step);
+    const QString sql = QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE")
+                            .arg(quoteIdentifier(generator))
+                            .arg(step);
     Row row;
     d->write(sql, {}, &row);
     if (row.isEmpty())
         throw Error(QStringLiteral("Генератор %1 не вернул значения").arg(generator));
     return row.first().toLongLong();
 }
+
+Transaction* Connection::currentTransaction() const {
+    return d->unit ? d->unit->owner : nullptr;
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Connection& connection) : d(std::make_unique<Impl>()) {
+    Session& s = *connection.d;
+    s.requireOpen();
+    if (s.unit) throw Error(QStringLiteral("Транзакция уже начата"));
+    try {
+        d->handle = s.startTransaction(Session::Kind::Write);
+    } catch (const FbException& e) {
+        s.fail(e, QStringLiteral("start transaction"));
+    }
+    d->session = &s;
+    d->owner = this;
+    s.unit = d.get();
+    s.report(TraceKind::Transaction, QStringLiteral("start transaction"));
+}
+
+Transaction::~Transaction() { d->abandon(); }
+
+void Transaction::commit() {
+    if (!d->session) throw Error(QStringLiteral("Транзакция уже завершена"));
+    Session& s = *d->session;
+    try {
+        d->handle.end([&](Firebird::ITransaction* t) { t->commit(s.st.get()); });
+    } catch (const FbException& e) {
+        d->abandon();
+        s.fail(e, QStringLiteral("commit"));
+    }
+    s.unit = nullptr;
+    d->session = nullptr;
+    s.report(TraceKind::Transaction, QStringLiteral("commit"));
+}
+
+void Transaction::rollback() { d->abandon(); }
+
+bool Transaction::isActive() const { return d->session != nullptr; }
 
 QList<Relation> Connection::relations() {
     QList<Relation> result;
@@ -724,103 +722,6 @@ QList<TableColumn> Connection::tableColumns(const QString& table) {
 
 void Connection::setTraceSink(TraceSink sink) {
     d->trace = std::move(sink);
-}
-
-void Connection::backup(const BackupConfig& config,
-                        const std::function<void(const QString&)>& onLine) {
-    ensureLockFolder();
-    d->load(d->params);
-    auto& st = *d->st;
-    const bool embedded = d->embedded();
-    const QByteArray serviceName =
-        embedded ? QByteArray("service_mgr")
-                 : (d->params.server.trimmed() + QStringLiteral(":service_mgr")).toLocal8Bit();
-    Firebird::IService* service = nullptr;
-    try {
-        auto* spb = d->util->getXpbBuilder(&st, Firebird::IXpbBuilder::SPB_ATTACH, nullptr, 0);
-        try {
-            const QByteArray user =
-                d->params.user.isEmpty() ? QByteArray("SYSDBA") : d->params.user.toUtf8();
-            spb->insertString(&st, isc_spb_user_name, user.constData());
-            if (embedded) {
-                spb->insertString(&st, isc_spb_config, EmbeddedProviders);
-            } else {
-                const QByteArray password = d->params.password.toUtf8();
-                spb->insertString(&st, isc_spb_password, password.constData());
-            }
-            d->report(QStringLiteral("attach: ") + QString::fromLocal8Bit(serviceName));
-            service = d->provider->attachServiceManager(
-                &st, serviceName.constData(), spb->getBufferLength(&st), spb->getBuffer(&st));
-        } catch (...) {
-            spb->dispose();
-            throw;
-        }
-        spb->dispose();
-
-        auto* start = d->util->getXpbBuilder(&st, Firebird::IXpbBuilder::SPB_START, nullptr, 0);
-        try {
-            const QByteArray database = config.database.toUtf8();
-            const QByteArray file = config.backupFile.toUtf8();
-            start->insertTag(&st, isc_action_svc_backup);
-            start->insertString(&st, isc_spb_dbname, database.constData());
-            start->insertString(&st, isc_spb_bkp_file, file.constData());
-            start->insertInt(&st, isc_spb_options,
-                             isc_spb_bkp_ignore_limbo | isc_spb_bkp_non_transportable);
-            start->insertTag(&st, isc_spb_verbose);
-            d->report(QStringLiteral("backup: %1 -> %2").arg(config.database, config.backupFile));
-            service->start(&st, start->getBufferLength(&st), start->getBuffer(&st));
-        } catch (...) {
-            start->dispose();
-            throw;
-        }
-        start->dispose();
-
-        const unsigned char send[] = {isc_info_svc_timeout, 4, 0, 1, 0, 0, 0};
-        const unsigned char receive[] = {isc_info_svc_line};
-        std::vector<unsigned char> buffer(16384); // the reply length is 16 bits wide
-        for (bool more = true; more;) {
-            service->query(&st, sizeof send, send, sizeof receive, receive, unsigned(buffer.size()),
-                           buffer.data());
-            more = false;
-            const unsigned char* p = buffer.data();
-            const unsigned char* end = p + buffer.size();
-            while (p < end && *p != isc_info_end) {
-                switch (*p++) {
-                case isc_info_svc_line: {
-                    const unsigned n = p[0] | (p[1] << 8);
-                    p += 2;
-                    if (n) {
-                        more = true;
-                        if (onLine) onLine(QString::fromUtf8(reinterpret_cast<const char*>(p), n));
-                    }
-                    p += n;
-                    break;
-                }
-                case isc_info_svc_timeout:
-                case isc_info_data_not_ready:
-                    more = true;
-                    break;
-                case isc_info_truncated:
-                    more = true;
-                    p = end;
-                    break;
-                default:
-                    p = end;
-                }
-            }
-        }
-        service->detach(&st);
-        d->report(QStringLiteral("detach: service_mgr"));
-    } catch (const FbException& e) {
-        if (service) {
-            try {
-                service->detach(&st);
-            } catch (const FbException&) {
-                service->release();
-            }
-        }
-        d->fail(e);
-    }
 }
 
 void ensureLockFolder() {

@@ -6,7 +6,11 @@
 //
 // Transactions: every cursor reads in one long read-only read-committed transaction (it does not
 // hold back garbage collection and always sees what is committed); every write runs in a short
-// read-committed write transaction that is committed before execute() returns.
+// read-committed write transaction that is committed before execute() returns, unless a
+// Transaction (below) is open: then writes join it and land together when it commits.
+//
+// Every interface of the client library is held by an owner (data/fb/Handles.h): nothing leaks
+// when a call fails, and a prepared statement is freed by its last user.
 
 #include <QByteArray>
 #include <QList>
@@ -89,7 +93,39 @@ public:
     virtual bool fetch(Row& row) = 0;
 };
 
-using TraceSink = std::function<void(const QString&)>;
+// One step the connection reports to its trace sink (the SQL monitor): a statement prepared
+// or executed with its parameters, a transaction step, attaching or detaching, or the error a
+// step ended in. Row fetches and blob transfers are not reported.
+enum class TraceKind { Prepare, Execute, Error, Connect, Disconnect, Transaction, Misc };
+
+struct TraceParameter {
+    QString name;                  // the column the parameter is compared with, else P1, P2, ...
+    QString type;                  // the declared SQL type: VARCHAR, INTEGER, BLOB, ...
+    QString direction = QStringLiteral("IN");
+    QVariant value;                // NULL: an invalid QVariant; a blob: its bytes
+    bool blob = false;
+
+    // ":NAME(type, IN) = value": text in single quotes, "<NULL>", "<BLOB:n>" (n bytes),
+    // numbers with a "." separator, dates dd.mm.yyyy.
+    QString text() const;
+};
+
+struct TraceEvent {
+    TraceKind kind = TraceKind::Misc;
+    QString text;                       // the statement's SQL, or a short description
+    QList<TraceParameter> parameters;   // of a statement execution
+    QString error;                      // the server's message when the step failed
+
+    // The text, then one line per parameter, then the error: what the monitor shows.
+    QString toText() const;
+};
+
+using TraceSink = std::function<void(const TraceEvent&)>;
+
+// name as a quoted SQL identifier: "NAME", a double quote inside doubled.
+QString quoteIdentifier(const QString& name);
+
+class Transaction;
 
 class Connection {
 public:
@@ -110,8 +146,10 @@ public:
     // A cursor in the read transaction. Parameters are bound by position (?).
     std::unique_ptr<Cursor> openCursor(const QString& sql, const QList<QVariant>& params = {});
 
-    // Runs one statement in a write transaction and commits it. A QByteArray bound to a BLOB
-    // parameter is written as a blob. Returns the number of rows inserted, updated or deleted.
+    // Runs one statement in a write transaction and commits it; while a Transaction of this
+    // connection is open, the statement runs in it instead and is committed with it. A
+    // QByteArray bound to a BLOB parameter is written as a blob. Returns the number of rows
+    // inserted, updated or deleted.
     int execute(const QString& sql, const QList<QVariant>& params = {});
 
     // As execute(), for a statement that gives back one row (INSERT ... RETURNING).
@@ -120,7 +158,7 @@ public:
     // Runs a select and returns all its rows (small lookups).
     QList<Row> query(const QString& sql, const QList<QVariant>& params = {});
 
-    // "SELECT GEN_ID(name, step) FROM RDB$DATABASE"
+    // "SELECT GEN_ID("name", step) FROM RDB$DATABASE" (the name quoted as an identifier)
     qint64 generatorValue(const QString& generator, int step = 1);
 
     QList<Relation> relations();          // user tables and views, by name
@@ -128,22 +166,55 @@ public:
     QStringList primaryKey(const QString& table);
     QList<TableColumn> tableColumns(const QString& table);
 
-    // Every statement and transaction step is reported here (the SQL monitor).
+    // Every statement and transaction step is reported here (the SQL monitor); an empty sink
+    // turns reporting off.
     void setTraceSink(TraceSink sink);
 
-    // Backup through the services manager; each verbose line goes to onLine.
-    struct BackupConfig {
-        QString database;   // absolute path (or server:path as attached)
-        QString backupFile; // absolute path
-    };
-    void backup(const BackupConfig& config, const std::function<void(const QString&)>& onLine);
+    // The explicit transaction open on this connection, or nullptr.
+    Transaction* currentTransaction() const;
 
 private:
+    friend class Transaction;
     void attach(const ConnectParams& params, bool create);
 
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// A unit of work: every write of its connection made while it is open (execute(),
+// executeReturning(), generatorValue(), and so every dataset's post) runs in this one
+// read-committed transaction, and all of it is committed together or not at all. It rolls back
+// unless committed; closing the connection rolls it back too. One at a time per connection.
+//
+//     fb::Transaction work(connection);
+//     connection.execute(...);   // joins work
+//     dataset->post();           // joins work
+//     work.commit();             // leaving the scope without it rolls everything back
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    void rollback();
+    bool isActive() const;
+
+private:
+    friend struct Session;
+    friend class Connection;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Runs work in one Transaction of connection: committed when work returns, rolled back when
+// it throws (the exception goes on).
+template <typename Work> void inTransaction(Connection& connection, Work&& work) {
+    Transaction transaction(connection);
+    std::forward<Work>(work)();
+    transaction.commit();
+}
 
 // Gives the embedded engine a lock folder of this user's own (unless FIREBIRD_LOCK is set),
 // since the default one belongs to root. Called before the first attach.

@@ -141,6 +141,45 @@ Column columnOf(Firebird::ThrowStatusWrapper& st, Firebird::IMessageMetadata* me
     return c;
 }
 
+QString parameterName(Firebird::ThrowStatusWrapper& st, Firebird::IMessageMetadata* meta,
+                      unsigned i) {
+    const QString field = QString::fromUtf8(meta->getField(&st, i)).trimmed();
+    if (!field.isEmpty()) return field;
+    return QStringLiteral("P%1").arg(i + 1);
+}
+
+QString typeName(const Field& f) {
+    switch (f.type) {
+    case SQL_SHORT:
+        return f.scale ? QStringLiteral("NUMERIC") : QStringLiteral("SMALLINT");
+    case SQL_LONG:
+        return f.scale ? QStringLiteral("NUMERIC") : QStringLiteral("INTEGER");
+    case SQL_INT64:
+        return f.scale ? QStringLiteral("NUMERIC") : QStringLiteral("BIGINT");
+    case SQL_FLOAT:
+        return QStringLiteral("FLOAT");
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return QStringLiteral("DOUBLE PRECISION");
+    case SQL_TEXT:
+        return QStringLiteral("CHAR");
+    case SQL_VARYING:
+        return QStringLiteral("VARCHAR");
+    case SQL_TYPE_DATE:
+        return QStringLiteral("DATE");
+    case SQL_TYPE_TIME:
+        return QStringLiteral("TIME");
+    case SQL_TIMESTAMP:
+        return QStringLiteral("TIMESTAMP");
+    case SQL_BLOB:
+        return QStringLiteral("BLOB");
+    case SQL_BOOLEAN:
+        return QStringLiteral("BOOLEAN");
+    default:
+        return QStringLiteral("UNKNOWN");
+    }
+}
+
 ISC_DATE encodeDate(const QDate& date) {
     return static_cast<ISC_DATE>(date.toJulianDay() - EngineEpochJulianDay);
 }

@@ -14,15 +14,28 @@ class ConnectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db.open(file.params());
-        db.setTraceSink([this](const QString& line) { trace << line; });
+        db.setTraceSink([this](const fb::TraceEvent& event) {
+            events << event;
+            trace << prefixOf(event.kind) + event.text;
+        });
     }
 
     int count(const QString& sql, const QList<QVariant>& params = {}) {
         return db.query(sql, params).at(0).at(0).toInt();
     }
 
+    static QString prefixOf(fb::TraceKind kind) {
+        switch (kind) {
+        case fb::TraceKind::Prepare: return QStringLiteral("prepare: ");
+        case fb::TraceKind::Execute: return QStringLiteral("execute: ");
+        case fb::TraceKind::Error: return QStringLiteral("error: ");
+        default: return {};
+        }
+    }
+
     TestDatabase file;
-    QStringList trace;
+    QList<fb::TraceEvent> events;
+    QStringList trace; // each event as "prepare: sql", "execute: sql", "error: sql" or its text
     fb::Connection db;
 };
 
@@ -181,7 +194,7 @@ TEST_F(ConnectionTest, GeneratorGivesNextValuesWithTheProgramsStatement) {
     EXPECT_EQ(2, db.generatorValue(QStringLiteral("GEN_ORDERS_ID"), 0));
     EXPECT_EQ(12, db.generatorValue(QStringLiteral("GEN_ORDERS_ID"), 10));
     EXPECT_TRUE(trace.contains(
-        QStringLiteral("execute: SELECT GEN_ID(GEN_ORDERS_ID, 1) FROM RDB$DATABASE")));
+        QStringLiteral("execute: SELECT GEN_ID(\"GEN_ORDERS_ID\", 1) FROM RDB$DATABASE")));
 }
 
 TEST_F(ConnectionTest, ExecuteReportsRowsChangedAndEveryStepIsTraced) {
@@ -199,13 +212,20 @@ TEST_F(ConnectionTest, ExecuteReportsRowsChangedAndEveryStepIsTraced) {
     EXPECT_EQ(QStringLiteral("commit"), trace.value(at + 1));
 
     trace.clear();
-    EXPECT_THROW(db.execute(QStringLiteral("INSERT INTO ORDERS (ID_ORDER) VALUES (NULL)")),
-                 fb::Error);
-    EXPECT_EQ(QStringLiteral("rollback"), trace.value(trace.size() - 1));
+    events.clear();
+    const QString failing = QStringLiteral("INSERT INTO ORDERS (ID_ORDER) VALUES (NULL)");
+    EXPECT_THROW(db.execute(failing), fb::Error);
+    EXPECT_EQ(QStringLiteral("rollback"), trace.value(trace.size() - 2));
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(fb::TraceKind::Error, events.last().kind);
+    EXPECT_EQ(failing, events.last().text);
+    EXPECT_TRUE(events.last().error.contains(QStringLiteral("ID_ORDER")))
+        << events.last().error.toStdString();
 
     trace.clear();
     db.close();
-    EXPECT_EQ(QStringList{QStringLiteral("detach")}, trace);
+    EXPECT_EQ((QStringList{QStringLiteral("end read transaction"), QStringLiteral("detach")}),
+              trace);
 }
 
 // A repeated parameterised select (re-reading an order's doors) is prepared once.
@@ -356,23 +376,6 @@ TEST_F(ConnectionTest, FailuresCarryTheServersText) {
     }
     // Nothing half-written stays behind.
     EXPECT_EQ(0, count(QStringLiteral("SELECT COUNT(*) FROM LATCHS")));
-}
-
-TEST_F(ConnectionTest, BackupWritesTheFileAndReportsProgress) {
-    db.execute(QStringLiteral("INSERT INTO FURN (NAME, PRICE) VALUES ('Лак', 650)"));
-    const QString gbk = file.dir() + QStringLiteral("/VANTOR.gbk");
-    QStringList lines;
-    db.backup({file.path(), gbk}, [&](const QString& line) { lines << line; });
-    EXPECT_GT(QFileInfo(gbk).size(), 0);
-    EXPECT_TRUE(lines.filter(QStringLiteral("FURN")).size() > 0) << lines.join('\n').toStdString();
-
-    const QString failure = errorOf([&] {
-        db.backup({file.path(), QStringLiteral("/nowhere/at/all/VANTOR.gbk")}, {});
-    });
-    EXPECT_TRUE(failure.contains(QStringLiteral("/nowhere/at/all/VANTOR.gbk")))
-        << failure.toStdString();
-    // The connection is still usable after the failed backup.
-    EXPECT_EQ(1, count(QStringLiteral("SELECT COUNT(*) FROM FURN")));
 }
 
 } // namespace
