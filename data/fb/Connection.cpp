@@ -57,6 +57,12 @@ bool returnsRows(unsigned statementType) {
 // A prepared statement with the layout of its messages, shared by the statement cache and the
 // cursor that currently reads through it. The last owner to let go frees the statement.
 struct Prepared {
+    explicit Prepared(int& live) : live(live) { ++live; }
+    ~Prepared() { --live; }
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+
+    int& live; // the session's count of statements not yet freed
     Handle<Firebird::IStatement> statement;
     QString sql;
     unsigned type = 0;
@@ -97,6 +103,7 @@ struct Session {
     std::map<QString, PreparedPtr> readCache;
     std::map<QString, PreparedPtr> writeCache;
     quint64 useCounter = 0;
+    int liveStatements = 0;
     std::set<CursorImpl*> cursors;
     TraceSink trace;
 
@@ -188,7 +195,7 @@ struct Session {
     PreparedPtr prepareNew(const QString& sql, Firebird::ITransaction* tra) {
         report(TraceKind::Prepare, sql);
         const QByteArray text = sql.toUtf8();
-        auto p = std::make_shared<Prepared>();
+        auto p = std::make_shared<Prepared>(liveStatements);
         p->sql = sql;
         p->statement = Handle<Firebird::IStatement>(
             master, attachment->prepare(st.get(), tra, text.size(), text.constData(), SqlDialect,
@@ -196,8 +203,7 @@ struct Session {
         p->type = p->statement->getType(st.get());
         p->inputMeta.reset(p->statement->getInputMetadata(st.get()));
         p->inputs = describe(*st, p->inputMeta.get());
-        for (unsigned i = 0; i < p->inputs.size(); ++i)
-            p->inputNames << parameterName(*st, p->inputMeta.get(), i);
+        p->inputNames = parameterNames(sql, int(p->inputs.size()));
         p->outputMeta.reset(p->statement->getOutputMetadata(st.get()));
         p->outputs = describe(*st, p->outputMeta.get());
         p->outputLength = p->outputMeta ? p->outputMeta->getMessageLength(st.get()) : 0;
@@ -587,6 +593,10 @@ qint64 Connection::generatorValue(const QString& generator, int step) {
     if (row.isEmpty())
         throw Error(QStringLiteral("Генератор %1 не вернул значения").arg(generator));
     return row.first().toLongLong();
+}
+
+int Connection::statementCount() const {
+    return d->liveStatements;
 }
 
 Transaction* Connection::currentTransaction() const {

@@ -122,6 +122,11 @@ struct TraceEvent {
 
 using TraceSink = std::function<void(const TraceEvent&)>;
 
+// Names for the first count parameter marks (?) of sql, as the trace shows them: the column a
+// mark is stored into or compared with ("INSERT INTO T (A) VALUES (?)", "A = ?",
+// "A IS NOT DISTINCT FROM ?"), else P1, P2, ... by position.
+QStringList parameterNames(const QString& sql, int count);
+
 // name as a quoted SQL identifier: "NAME", a double quote inside doubled.
 QString quoteIdentifier(const QString& name);
 
@@ -169,6 +174,9 @@ public:
     // Every statement and transaction step is reported here (the SQL monitor); an empty sink
     // turns reporting off.
     void setTraceSink(TraceSink sink);
+
+    // Prepared statements not yet freed: those kept for reuse and those a cursor reads through.
+    int statementCount() const;
 
     // The explicit transaction open on this connection, or nullptr.
     Transaction* currentTransaction() const;

@@ -141,13 +141,6 @@ Column columnOf(Firebird::ThrowStatusWrapper& st, Firebird::IMessageMetadata* me
     return c;
 }
 
-QString parameterName(Firebird::ThrowStatusWrapper& st, Firebird::IMessageMetadata* meta,
-                      unsigned i) {
-    const QString field = QString::fromUtf8(meta->getField(&st, i)).trimmed();
-    if (!field.isEmpty()) return field;
-    return QStringLiteral("P%1").arg(i + 1);
-}
-
 QString typeName(const Field& f) {
     switch (f.type) {
     case SQL_SHORT:

@@ -35,11 +35,6 @@ std::vector<Field> describe(Firebird::ThrowStatusWrapper& st, Firebird::IMessage
 Column columnOf(Firebird::ThrowStatusWrapper& st, Firebird::IMessageMetadata* meta, unsigned i,
                 const Field& field);
 
-// The name of input parameter i as the trace shows it: the column it is compared with or
-// stored into when the engine tells, else P1, P2, ...
-QString parameterName(Firebird::ThrowStatusWrapper& st, Firebird::IMessageMetadata* meta,
-                      unsigned i);
-
 // The SQL type of a field: "VARCHAR", "INTEGER", "NUMERIC", "BLOB", ...
 QString typeName(const Field& field);
 
