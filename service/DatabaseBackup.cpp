@@ -1,6 +1,7 @@
 #include "service/DatabaseBackup.h"
 
 #include "data/TFData.h"
+#include "data/fb/Backup.h"
 #include "platform/Dialogs.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,10 @@ BackupTarget backupTarget(const QString& databasePath, const QString& appDir) {
 void backupDatabase(TFData& data, const std::function<void(const QString&)>& showStatus) {
     const QString configured = data.Conn1.params().database;
     const BackupTarget target = backupTarget(configured, data.appDir());
-    data.Conn1.backup({target.database, target.backupFile}, [&](const QString& line) {
+    fb::BackupConfig config = fb::BackupConfig::forConnection(data.Conn1.params());
+    config.database = target.database;
+    config.backupFile = target.backupFile;
+    fb::BackupService(config).run([&](const QString& line) {
         const QString shown = line.trimmed();
         if (!shown.isEmpty() && showStatus) showStatus(shown);
     });
