@@ -3,6 +3,8 @@
 #include "data/DisplayFormat.h"
 #include "data/Field.h"
 
+#include <algorithm>
+
 DBNumEdit::DBNumEdit(QWidget* parent) : DBEdit(Unbound{}, parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
@@ -46,8 +48,19 @@ QString DBNumEdit::normalized(const QString& text) {
     return t;
 }
 
+void DBNumEdit::setRange(double minimum, double maximum) {
+    m_bounded = true;
+    m_minimum = minimum;
+    m_maximum = maximum;
+}
+
 void DBNumEdit::writeText(const QString& text) {
-    field()->setText(normalized(text));
+    QString number = normalized(text);
+    bool ok = false;
+    const double typed = number.toDouble(&ok);
+    if (ok && m_bounded && (typed < m_minimum || typed > m_maximum))
+        number = QString::number(std::clamp(typed, m_minimum, m_maximum), 'g', 15);
+    field()->setText(number);
 }
 
 double DBNumEdit::value() const {

@@ -18,6 +18,10 @@ public:
     void setDisplayFormat(const QString& format);
     QString displayFormat() const;
 
+    // Bounds of the typed value: a number outside is replaced by the nearer bound when it goes
+    // into the field (on leaving the control, before a post). No bounds by default.
+    void setRange(double minimum, double maximum);
+
     // The number the control shows at this moment (typed or from the field); 0 when empty
     // or no number.
     double value() const;
@@ -34,4 +38,7 @@ protected:
 
 private:
     QString m_format;
+    bool m_bounded = false;
+    double m_minimum = 0;
+    double m_maximum = 0;
 };

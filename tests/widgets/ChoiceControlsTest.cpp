@@ -7,6 +7,7 @@
 #include "widgets/DBImage.h"
 #include "widgets/DBLookupCombo.h"
 #include "widgets/DBRadioGroup.h"
+#include "widgets/DBSpinEdit.h"
 #include "widgets/DBText.h"
 
 #include <QAbstractItemView>
@@ -221,6 +222,32 @@ TEST_F(ChoiceControls, LookupClosedWithoutAChoiceChangesNothing) {
     EXPECT_EQ(closeUps.count(), 1);
     EXPECT_EQ(edits.count(), 0);
     EXPECT_EQ(data.T_Order->state(), DatasetState::Browse);
+}
+
+TEST_F(ChoiceControls, SpinEditStepsWithinItsRangeAndIsNotTyped) {
+    auto* spin = new DBSpinEdit("RzDBSpinEdit1", data.DS_Cfg, "NUMBERS");
+    Form form(spin);
+    auto cfgNumbers = [&] { return data.Conn1.query("SELECT NUMBERS FROM CFG").value(0).value(0); };
+    EXPECT_EQ(spin->value(), 0);
+    QTest::keyClick(spin, Qt::Key_Up);
+    QTest::keyClick(spin, Qt::Key_PageUp);
+    type(spin, "5");
+    EXPECT_EQ(data.T_CfgNUMBERS->asInteger(), 11);
+    data.T_Cfg->post();
+    EXPECT_EQ(cfgNumbers(), 11);
+
+    // A counter grown past the range is shown as it is; a step brings it to the bound.
+    data.Conn1.execute("UPDATE CFG SET NUMBERS = 150");
+    data.T_Cfg->refresh();
+    EXPECT_EQ(spin->value(), 150);
+    QTest::keyClick(spin, Qt::Key_Up);
+    EXPECT_EQ(data.T_CfgNUMBERS->asInteger(), 100);
+    data.T_Cfg->cancel();
+
+    spin->setReadOnly(true);
+    QTest::keyClick(spin, Qt::Key_Down);
+    EXPECT_EQ(data.T_Cfg->state(), DatasetState::Browse);
+    EXPECT_EQ(spin->value(), 150);
 }
 
 TEST_F(ChoiceControls, FieldTextInItsDisplayFormat) {

@@ -5,8 +5,8 @@
 #include "widgets/DBDateEdit.h"
 #include "widgets/DBEdit.h"
 #include "widgets/DBMemo.h"
-#include "widgets/DropDownCalendar.h"
 #include "widgets/DBNumEdit.h"
+#include "widgets/DropDownCalendar.h"
 #include "widgets/FormLabels.h"
 
 #include <QAction>
@@ -100,6 +100,14 @@ Make number(const char* field, const QString& format = {}) {
     };
 }
 
+Make bounded(const char* field, double minimum, double maximum) {
+    return [=](TFData& d) {
+        auto* e = new DBNumEdit(QStringLiteral("E_") + field, d.DS_Order, field);
+        e->setRange(minimum, maximum);
+        return e;
+    };
+}
+
 Make memo(const char* field) {
     return [=](TFData& d) { return new DBMemo(QStringLiteral("M_") + field, d.DS_Order, field); };
 }
@@ -137,6 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Controls, EditRoundTrip, testing::Values(
     EditCase{"NegativeInParentheses", number("DELIVERY_SUM", Money), "DELIVERY_SUM", "(1500)",
              Stored, -1500.0, QString("(1\u00A0500.00)")},
     EditCase{"NumberOutOfRange", number("STATUS"), "STATUS", "99999", Refused, {}, "99999"},
+    EditCase{"AboveTheRange", bounded("NUMBERS", 1, 4), "NUMBERS", "7", Stored, 4, "4"},
+    EditCase{"BelowTheRange", bounded("NUMBERS", 1, 4), "NUMBERS", "0", Stored, 1, "1"},
     EditCase{"SignInTheMiddle", number("NUMBERS"), "NUMBERS", "5-3", Refused, {}, "5-3"},
     EditCase{"ReadOnlyControl", text("CUSTOM_NAME", true), "CUSTOM_NAME", "Петров", ReadOnly, {}, {}},
     EditCase{"ReadOnlyField", readOnlyField("NUMBERS", number("NUMBERS")), "NUMBERS", "5", ReadOnly, {}, {}},

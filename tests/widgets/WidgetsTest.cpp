@@ -24,7 +24,8 @@ protected:
     void SetUp() override {
         connection.open(db.params());
         for (const char* name : {"Бук", "Дуб", "Ясень"})
-            connection.execute("INSERT INTO LATCHS (NAME, PRICE) VALUES (?, 100)", {QString::fromUtf8(name)});
+            connection.execute("INSERT INTO LATCHS (NAME, PRICE) VALUES (?, 100)",
+                               {QString::fromUtf8(name)});
         furn.setConnection(&connection);
         furn.setTableName("LATCHS");
         furn.setOrderBy("NAME");
@@ -39,9 +40,9 @@ protected:
 };
 
 TEST_F(WidgetsTest, NavigatorMovesEditsAndFollowsTheState) {
-    DBNavigator navigator({DBNavigator::First, DBNavigator::Prior, DBNavigator::Next, DBNavigator::Last,
-                           DBNavigator::Insert, DBNavigator::Delete, DBNavigator::Post, DBNavigator::Cancel,
-                           DBNavigator::Refresh});
+    DBNavigator navigator({DBNavigator::First, DBNavigator::Prior, DBNavigator::Next,
+                           DBNavigator::Last, DBNavigator::Insert, DBNavigator::Delete,
+                           DBNavigator::Post, DBNavigator::Cancel, DBNavigator::Refresh});
     navigator.setDataSource(&source);
     EXPECT_FALSE(navigator.button(DBNavigator::Prior)->isEnabled()) << "at the first record";
     EXPECT_TRUE(navigator.button(DBNavigator::Next)->isEnabled());
@@ -53,7 +54,7 @@ TEST_F(WidgetsTest, NavigatorMovesEditsAndFollowsTheState) {
     navigator.button(DBNavigator::Insert)->click();
     EXPECT_TRUE(navigator.button(DBNavigator::Post)->isEnabled());
     EXPECT_TRUE(navigator.button(DBNavigator::Cancel)->isEnabled());
-    navigator.button(DBNavigator::Post)->click();   // NAME is required: the error box, the input kept
+    navigator.button(DBNavigator::Post)->click(); // NAME is required: the error box, the input kept
     EXPECT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(furn.state(), DatasetState::Insert);
     navigator.button(DBNavigator::Cancel)->click();
@@ -149,8 +150,10 @@ TEST_F(WidgetsTest, UnknownGridColumnIsAnErrorAtSetUp) {
 }
 
 TEST(ClockPane, DateAndRussianWeekday) {
-    EXPECT_EQ(ClockPane::textFor(QDateTime(QDate(2026, 12, 12), QTime(10, 0))), "12.12.2026  суббота");
-    EXPECT_EQ(ClockPane::textFor(QDateTime(QDate(2026, 3, 2), QTime(0, 0))), "02.03.2026  понедельник");
+    EXPECT_EQ(ClockPane::textFor(QDateTime(QDate(2026, 12, 12), QTime(10, 0))),
+              "12.12.2026  суббота");
+    EXPECT_EQ(ClockPane::textFor(QDateTime(QDate(2026, 3, 2), QTime(0, 0))),
+              "02.03.2026  понедельник");
 }
 
 } // namespace
