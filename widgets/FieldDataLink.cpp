@@ -34,9 +34,7 @@ void FieldDataLink::resolveField() {
     m_field = nullptr;
     Dataset* d = dataset();
     if (!d || m_fieldName.isEmpty()) return;
-    // An open dataset knows its fields; a closed one is told of the field, so that opening
-    // it fails when its table has no such column.
-    m_field = d->isActive() ? d->fieldByName(m_fieldName) : d->field(m_fieldName);
+    m_field = d->requireField(m_fieldName);
 }
 
 void FieldDataLink::activeChanged() {

@@ -65,12 +65,6 @@ private:
     void dataSetScrolled(int) override { reset(); }
     void editingChanged() override;
     void updateRecord() override { updateData(); }
-    // Rows read further on by a grid over the same dataset leave the operator's typing alone.
-    void rowInserted(int) override { resetUnlessModified(); }
-    void rowRemoved(int) override { resetUnlessModified(); }
-    void resetUnlessModified() {
-        if (!m_modified) reset();
-    }
 
     void resolveField();
 

@@ -274,6 +274,24 @@ TEST_F(EditControls, TypingIntoAnEmptyDatasetStartsANewRecordWithTheTypedText) {
     EXPECT_EQ(data.Conn1.query("SELECT CUSTOM_NAME FROM ORDERS").value(0).value(0), "Новиков");
 }
 
+TEST_F(EditControls, CancelDropsTheTypedText) {
+    data.Conn1.execute("UPDATE ORDERS SET CUSTOM_NAME = 'Орлов' WHERE ID_ORDER = 2");
+    data.T_Order->refresh();
+    auto* name = new DBEdit("E_Cust", data.DS_Order, "CUSTOM_NAME");
+    Form form(name);
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    type(name, "Петров");
+    data.T_Order->cancel();
+    EXPECT_EQ(name->text(), "Сидоров");
+
+    data.T_Order->append();
+    EXPECT_EQ(name->text(), "");
+    type(name, "Новиков");
+    data.T_Order->cancel();
+    EXPECT_EQ(name->text(), "Орлов") << "the last order is current again";
+    EXPECT_EQ(data.T_Order->recordCount(), 2);
+}
+
 TEST_F(EditControls, UnknownFieldIsAnErrorAtSetUp) {
     EXPECT_THROW(DBEdit("E_X", data.DS_Order, "NO_SUCH_FIELD"), DatasetError);
     // A closed dataset learns of the field and refuses to open without it.
