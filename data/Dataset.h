@@ -55,6 +55,7 @@ public:
     // without a key is identified by its record key and the values read.
     void setKey(const QString& keyField, const QString& generator = {});
     const QString& keyFieldName() const { return m_keyField; }
+    const QString& generatorName() const { return m_generator; }
     void setOrderBy(const QString& orderBy) { m_orderBy = orderBy; }
     // Rows read when the dataset opens and in each later block; 0 reads every row at once.
     void setFetchBlock(int rows) { m_fetchBlock = rows; }
