@@ -12,6 +12,7 @@
 #include "bench/GenerateDatabase.h"
 #include "data/TFData.h"
 #include "data/fb/Connection.h"
+#include "order/DoorPricing.h"
 #include "platform/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -317,10 +318,96 @@ void BM_Startup(benchmark::State& state) {
         [&] { return connectOnce(options.appDir); }, 2);
 }
 
+// ---------------------------------------------------------------- price roll-up
+
+constexpr int RollupDoors = 1000;
+std::unique_ptr<TFData> g_rollup;
+const QString RollupCustomer = QStringLiteral("roll-up benchmark");
+
+// The order of 1,000 doors the roll-up prices, added to the benchmark database once.
+int rollupOrder(fb::Connection& connection) {
+    const QList<fb::Row> found = connection.query(
+        QStringLiteral("SELECT ID_ORDER FROM ORDERS WHERE CUSTOM_NAME = ?"), {RollupCustomer});
+    if (!found.isEmpty()) return found.first().value(0).toInt();
+    const int order = int(connection.generatorValue(QStringLiteral("GEN_ORDERS_ID"), 1));
+    connection.execute(QStringLiteral("INSERT INTO ORDERS (ID_ORDER, NUMBERS, STATUS, CUSTOM_NAME, "
+                                      "DELIVERY, DELIVERY_SUM) VALUES (?, ?, 0, ?, 1, 1500)"),
+                       {order, order, RollupCustomer});
+    for (int i = 0; i < RollupDoors; ++i) {
+        const int door = int(connection.generatorValue(QStringLiteral("GEN_DOORS_ID"), 1));
+        connection.execute(
+            QStringLiteral(
+                "INSERT INTO DOORS (ID_DOOR, ID_ORDER, DH, DW, POROG, PRICE, GLASS_KOEF, "
+                "SUM_KW1, KOR_PRICE, SUM_KD, SUM_KW2, SEALANT_SUM, HINGE_SUM, "
+                "LOCK_SUM, HAND_SUM, HINGE_SETSUM, LOCK_SETSUM, FLOOR_SUM, "
+                "INSTALL_SUM, FURN_SUM) VALUES (?, ?, ?, 800, 0, ?, 1.07, 420, 1560, "
+                "684, 420, 170.4, 750, 1890, 640, 451, 500, 360, 2500, 1351.2)"),
+            {door, order, 1900 + i % 200, 3000.0 + i * 0.25});
+    }
+    return order;
+}
+
+// "Расчитать сумму" on an order of 1,000 doors, against the raw work it implies: 1,000 door
+// updates and one order update, each committed, through the gateway. The subtotals are
+// cleared between runs (untimed), so that every run writes every door.
+void BM_Rollup(benchmark::State& state) {
+    if (!g_rollup) {
+        g_rollup = std::make_unique<TFData>(appDir());
+        g_rollup->connectDatabase(benchSettings());
+    }
+    TFData& data = *g_rollup;
+    const int order = rollupOrder(data.Conn1);
+    data.T_Order->setListCondition(QStringLiteral("ID_ORDER = %1").arg(order));
+    const QString clear = QStringLiteral(
+        "UPDATE DOORS SET SUM1 = 0, SUMD = 0, SUM2 = 0, SUM3 = 0, SUM_ITOG = 0 WHERE ID_ORDER = ?");
+    QList<QVariant> doorIds;
+    for (const fb::Row& row : data.Conn1.query(
+             QStringLiteral("SELECT ID_DOOR FROM DOORS WHERE ID_ORDER = ? ORDER BY ID_DOOR"),
+             {order}))
+        doorIds << row.value(0);
+    int round = 0;
+    measurePair(
+        state, "rollup",
+        [&] {
+            data.Conn1.execute(clear, {order});
+            data.T_Order->refresh();
+            return timed(
+                [&] {
+                    DoorPricing::rollUp(data);
+                    return data.T_Doors->recordCount();
+                },
+                [&](int n) {
+                    return n == RollupDoors && data.T_OrderSUMMA->asFloat() > 0 &&
+                           data.T_Order->state() == DatasetState::Browse;
+                });
+        },
+        [&] {
+            ++round;
+            return timed(
+                [&] {
+                    const QString update = QStringLiteral(
+                        "UPDATE DOORS SET SUM1 = ?, SUMD = ?, SUM2 = ?, SUM3 = ?, SUM_ITOG = ? "
+                        "WHERE ID_DOOR = ?");
+                    int written = 0;
+                    for (const QVariant& id : std::as_const(doorIds))
+                        written += data.Conn1.execute(update, {7544.86 + round, 1274.4, 4231.0,
+                                                               4211.2, 17261.46 + round, id});
+                    written += data.Conn1.execute(
+                        QStringLiteral("UPDATE ORDERS SET SUMMA = ? WHERE ID_ORDER = ?"),
+                        {17261460.0 + round, order});
+                    return written;
+                },
+                [](int n) { return n == RollupDoors + 1; });
+        },
+        1);
+    data.T_Order->setListCondition(QString());
+}
+
 BENCHMARK(BM_OrdersFirstRows)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdersFullFetch)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoorsReread)->Iterations(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rollup)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- summary
 
@@ -422,6 +509,7 @@ int main(int argc, char** argv) {
     // The engine's attachments end before the application does.
     g_connected.reset();
     g_closed.reset();
+    g_rollup.reset();
     const QString memory = measureMemory();
 
     std::printf("\n");
@@ -430,6 +518,7 @@ int main(int argc, char** argv) {
     std::printf("%s", memory.toUtf8().constData());
     printPair("doors.reread", "dataset_ms", "raw_ms");
     printPair("startup", "program_ms", "connect_ms");
+    printPair("rollup", "program_ms", "raw_ms");
     for (const std::string& figure : g_failed)
         std::printf("failed: %s\n", figure.c_str());
     std::fflush(stdout);

@@ -64,6 +64,12 @@ void rollUp(TFData& data) {
     Field* itog = doors->fieldByName("SUM_ITOG");
 
     doors->first(); // posts a door still being edited
+    // The controls show the door list again once, at the end, not at every door.
+    struct HeldControls {
+        Dataset* dataset;
+        explicit HeldControls(Dataset* d) : dataset(d) { dataset->disableControls(); }
+        ~HeldControls() { dataset->enableControls(); }
+    } held(doors);
     Money total;
     while (!doors->eof()) {
         doors->edit();
