@@ -45,6 +45,7 @@ bool Startup::run() {
     // The list is bound once its rows are read, not told of every table opening on the way.
     m_main->setDataModule(m_data);
     m_order = new TFOrder(m_data);
+    m_order->setSettingsStore(*m_store);
     m_mon = new TFMon(m_data);
     m_ini = new TFIni(*m_store, m_data);
     m_ini->setStartupSettings(m_settings);

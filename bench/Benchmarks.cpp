@@ -370,7 +370,7 @@ void BM_Rollup(benchmark::State& state) {
         state, "rollup",
         [&] {
             data.Conn1.execute(clear, {order});
-            data.T_Order->refresh();
+            data.T_Doors->refresh();
             return timed(
                 [&] {
                     DoorPricing::rollUp(data);
@@ -407,7 +407,7 @@ BENCHMARK(BM_OrdersFirstRows)->Iterations(2000)->UseManualTime()->Unit(benchmark
 BENCHMARK(BM_OrdersFullFetch)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoorsReread)->Iterations(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Rollup)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rollup)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- summary
 

@@ -160,7 +160,10 @@ TEST_F(TFMainTest, AddOpensTheEditorAndCancelsAnUnpostedOrder) {
         proposed = data->T_OrderNUMBERS->asInteger();
         return int(QDialog::Rejected);
     });
+    // The editor, closed with its order unsaved, asks whether to keep it.
+    dialogs.answerMessage(MessageButton::No);
     key(main->Grd1->view(), Qt::Key_Insert);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Сохранить изменения?"});
     EXPECT_EQ(proposed, counter + 1);
     EXPECT_EQ(data->T_Order->state(), DatasetState::Browse);
     EXPECT_FALSE(data->NewOrderPending);
@@ -180,11 +183,13 @@ TEST_F(TFMainTest, AddOpensTheEditorAndCancelsAnUnpostedOrder) {
 TEST_F(TFMainTest, ChangeEditsTheCurrentOrderOrStartsOneOnAnEmptyList) {
     const int id = data->T_OrderID_ORDER->asInteger();
     DatasetState seen = DatasetState::Browse;
+    bool pending = false;
     dialogs.answerModal([&](QDialog*) {
         seen = data->T_Order->state();
         EXPECT_EQ(data->T_OrderID_ORDER->asInteger(), id);
         return int(QDialog::Accepted);
     });
+    dialogs.answerMessage(MessageButton::No); // the editor's "Сохранить изменения?"
     key(main->Grd1->view(), Qt::Key_Return);
     EXPECT_EQ(seen, DatasetState::Edit);
     data->T_Order->cancel();
@@ -192,11 +197,13 @@ TEST_F(TFMainTest, ChangeEditsTheCurrentOrderOrStartsOneOnAnEmptyList) {
     main->setStatusCondition("STATUS=99");
     dialogs.answerModal([&](QDialog*) {
         seen = data->T_Order->state();
+        pending = data->NewOrderPending;
         return int(QDialog::Rejected);
     });
+    dialogs.answerMessage(MessageButton::No);
     main->B_Ed_Sm->click();
     EXPECT_EQ(seen, DatasetState::Insert);
-    EXPECT_TRUE(data->NewOrderPending);
+    EXPECT_TRUE(pending);
     data->T_Order->cancel();
 }
 
