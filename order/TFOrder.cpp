@@ -67,7 +67,6 @@ TFOrder::TFOrder(TFData* data, QWidget* parent) : QDialog(parent), m_data(data) 
     layout->addWidget(Grid1, 1);
     layout->addWidget(buildBottomBar());
 
-    E_ShNum->installEventFilter(this);
     connect(B_Zak, &QToolButton::clicked, this, [this] { guarded([this] { B_ZakClick(); }); });
     connect(B_FurnGet, &QToolButton::clicked, this,
             [this] { guarded([this] { B_FurnGetClick(); }); });
@@ -297,21 +296,6 @@ bool TFOrder::eventFilter(QObject* watched, QEvent* event) {
             guarded([this] { B_Del_DoorClick(); });
             return true;
         }
-    } else if (event->type() == QEvent::FocusOut && watched == E_ShNum) {
-        keepLeafCountInRange();
     }
     return QDialog::eventFilter(watched, event);
-}
-
-// Runs before the edit writes its text into the field, so that the bound is what is written.
-void TFOrder::keepLeafCountInRange() {
-    const QString text = DBNumEdit::normalized(E_ShNum->text());
-    if (text.isEmpty()) return;
-    bool ok = false;
-    const double shown = text.toDouble(&ok);
-    if (!ok) return; // the field refuses it and says so
-    const int bounded = shown < MinLeaves ? MinLeaves : shown > MaxLeaves ? MaxLeaves : 0;
-    if (bounded == 0 || !E_ShNum->dataLink().edit()) return;
-    E_ShNum->setText(QString::number(bounded));
-    E_ShNum->dataLink().modified();
 }

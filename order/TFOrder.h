@@ -159,7 +159,6 @@ private:
     QWidget* buildServicesPage();
     QWidget* buildBottomBar();
     void buildGrid();
-    void keepLeafCountInRange();
     void FormShow();
     void FormHide();
 

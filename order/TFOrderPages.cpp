@@ -229,6 +229,7 @@ QWidget* TFOrder::buildParametersPage() {
     P_Sh = group("P_Sh", "Створки");
     QGridLayout* leaves = gridOf(P_Sh);
     E_ShNum = numEdit("E_ShNum", doors, "SHUTT", WholeFormat);
+    E_ShNum->setRange(MinLeaves, MaxLeaves);
     addLabeled(leaves, 0, 0, "Колич.", E_ShNum);
     RG_ShSide =
         new DBRadioGroup("RG_ShSide", QString(), doors, "SIDE", {{"Влево", "L"}, {"Вправо", "R"}});
