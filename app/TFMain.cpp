@@ -9,6 +9,7 @@
 #include "platform/WindowPlacement.h"
 #include "service/DatabaseBackup.h"
 #include "service/DatabaseClearing.h"
+#include "service/DatabaseRestore.h"
 #include "service/TFIni.h"
 #include "service/TFMon.h"
 #include "widgets/DBNavigator.h"
@@ -250,8 +251,9 @@ void TFMain::buildMenu() {
     N_Monit->setVisible(false);
     N_Ini = makeAction(N_Serv, "N_Ini", "Конфигурация");
     N_Rezerv = makeAction(N_Serv, "N_Rezerv", "Резервировать");
+    N_Restore = makeAction(N_Serv, "N_Restore", "Восстановить из копии…");
     N6 = makeAction(N_Serv, "N6", "Очистить базу");
-    N_Serv->addActions({N_CFG, N_Monit, N_Ini, N_Rezerv, N6});
+    N_Serv->addActions({N_CFG, N_Monit, N_Ini, N_Rezerv, N_Restore, N6});
 
     N_Help = bar->addMenu("Помощь");
     N_Help->setObjectName("N_Help");
@@ -268,6 +270,7 @@ void TFMain::buildMenu() {
     connect(N_Ini, &QAction::triggered, this, &TFMain::openConfiguration);
     connect(N_Monit, &QAction::triggered, this, &TFMain::N_Mon);
     connect(N_Rezerv, &QAction::triggered, this, &TFMain::N_RezervClick);
+    connect(N_Restore, &QAction::triggered, this, &TFMain::N_RestoreClick);
     connect(N6, &QAction::triggered, this, &TFMain::N6Click);
     connect(N_Exit, &QAction::triggered, this, &QWidget::close);
 
@@ -402,6 +405,14 @@ void TFMain::N_Mon() {
 void TFMain::N_RezervClick() {
     if (!m_data) return;
     guarded([this] { backupDatabase(*m_data, [this](const QString& line) { S_Conn->setText(line); }); });
+}
+
+void TFMain::N_RestoreClick() {
+    if (!m_data) return;
+    const auto show = [this](const QString& line) { S_Conn->setText(line); };
+    if (restoreDatabase(*m_data, m_store, show) != RestoreOutcome::UseRestored) return;
+    m_data->disconnectDatabase();
+    close();
 }
 
 void TFMain::N6Click() { armDatabaseClearing(m_appDir); }

@@ -56,6 +56,7 @@ public:
     void openConfiguration();
     void N_Mon();
     void N_RezervClick();
+    void N_RestoreClick();
     void N6Click();
     void openHelp();
     void treeClick();
@@ -73,7 +74,7 @@ public:
     QMenu *PopupPr1, *PopM2, *Pop0;
     QMenu *N_Smets, *N_Rep, *N_Sprav, *N_Serv, *N_Help, *N19;
     QAction *N_SAll, *N_SNew, *N_SWork, *N_SClose, *N2, *N3, *N4, *N5, *N11, *N12, *N25;
-    QAction *N_PR_SP, *N_Models, *N_Furn, *N_CFG, *N_Monit, *N_Ini, *N_Rezerv, *N6, *N_Exit, *N1;
+    QAction *N_PR_SP, *N_Models, *N_Furn, *N_CFG, *N_Monit, *N_Ini, *N_Rezerv, *N_Restore, *N6, *N_Exit, *N1;
     QAction *N_Add, *N_Ed, *N_Del, *N18, *N_Find, *N_Diap, *N20;
     StatusPane *S_Ver, *S_Conn;
     ClockPane* RzClockStatus1;

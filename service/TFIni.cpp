@@ -107,8 +107,12 @@ void TFIni::B_IniClick() {
         saveConnectionSettings(m_store, {Fe1->text(), Fe2->text(), Fe3->text()});
     });
     if (!written) return;
-    if (!m_data || !m_data->connected()) dialogs().warning("Программа будет закрыта.", "Выход");
+    if (!m_data || !m_data->connected()) warnProgramCloses();
     accept();
+}
+
+void TFIni::warnProgramCloses() {
+    dialogs().warning("Программа будет закрыта.", "Выход");
 }
 
 void TFIni::RzToolbarButton1Click() {

@@ -24,6 +24,9 @@ public:
     void setStartupSettings(const ConnectionSettings& settings) { m_startup = settings; }
     void fillFromStartup();
 
+    // "Программа будет закрыта.": new connection settings are written and the program ends.
+    static void warnProgramCloses();
+
     void Fe1ButtonClick();
     void Fe2ButtonClick();
     void B_IniClick();

@@ -15,11 +15,11 @@ struct ConnectParams;
 
 struct BackupConfig {
     QString clientLibrary = QStringLiteral("libfbclient.so.2");
-    QString server;            // empty: the local services manager of the embedded engine
+    QString server; // empty: the local services manager of the embedded engine
     QString user = QStringLiteral("SYSDBA");
     QString password;
-    QString database;          // a path on the server's machine
-    QString backupFile;        // a path on the server's machine
+    QString database;   // a path on the server's machine
+    QString backupFile; // a path on the server's machine
     bool verbose = true;
     bool ignoreLimbo = true;
     bool nonTransportable = true;
@@ -40,6 +40,19 @@ public:
     void run(const LineHandler& onLine = {});
 
     const BackupConfig& config() const { return m_config; }
+
+private:
+    BackupConfig m_config;
+};
+
+// A restore of a backup file (config.backupFile) into a new database file (config.database)
+// through the same services manager; an existing database file is never replaced. Failures
+// throw fb::Error as for the backup, and so does a restore that stopped before its end (a
+// backup file cut short); a partly written database file may then remain.
+class RestoreService {
+public:
+    explicit RestoreService(BackupConfig config);
+    void run(const BackupService::LineHandler& onLine = {});
 
 private:
     BackupConfig m_config;

@@ -60,6 +60,26 @@ TEST_F(ServiceMenuTest, BackupFromTheMenuShowsItsProgressAndThePathAgain) {
     EXPECT_EQ(main->S_Conn->text(), db.path()) << "the path in its own letter case";
 }
 
+TEST_F(ServiceMenuTest, UsingARestoredBackupClosesTheProgramAndOpensItNextTime) {
+    main->show();
+    QTest::qWait(10);
+    const int orders = orderCount();
+    main->N_Rezerv->trigger();
+    const QString restored = db.dir() + "/restored.gdb";
+    dialogs.answerFile(db.dir() + "/VANTOR.gbk");
+    dialogs.answerFile(restored);
+    dialogs.answerMessage(MessageButton::Yes);
+    main->N_Restore->trigger();
+    EXPECT_EQ(dialogs.messageTexts().last(), "Программа будет закрыта.");
+    EXPECT_FALSE(main->isVisible()) << "closed without the close question";
+    EXPECT_FALSE(data->connected());
+
+    startup.reset();
+    start();
+    EXPECT_EQ(data->Conn1.params().database, restored);
+    EXPECT_EQ(orderCount(), orders);
+}
+
 TEST_F(ServiceMenuTest, ClearingArmedRunsAtTheNextStart) {
     ASSERT_TRUE(
         QFile::copy(QStringLiteral(VANTOR_INSTALL_DIR) + "/UPDCLR.OLD", db.dir() + "/UPDCLR.OLD"));

@@ -46,6 +46,34 @@ TEST_F(TFMonTest, CollectsOnlyWhileShownAndKeepsItsLines) {
     EXPECT_GT(text().indexOf("'again'"), text().indexOf("'shown'"));
 }
 
+TEST_F(TFMonTest, AStatementShowsWithOneLinePerParameter) {
+    mon.show();
+    const QString update =
+        "UPDATE CFG SET NAME = ?, PHONE = ? WHERE NUMBERS IS NOT DISTINCT FROM ?";
+    data.Conn1.execute(update, {QString("ООО «Вантор»"), QVariant(), 0});
+    const QString picture = "UPDATE MODELS SET PICT = ? WHERE ID_MODEL = ?";
+    data.Conn1.execute(picture, {QByteArray(10, 'x'), -1});
+
+    const QStringList lines = text().split('\n');
+    // The statement is shown when prepared and again, with its parameters, when executed.
+    auto executed = [&](const QString& sql) {
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i] == sql && lines[i + 1].startsWith(':')) return i;
+        return qsizetype(-1);
+    };
+    const qsizetype at = executed(update);
+    ASSERT_GE(at, 0) << text().toStdString();
+    ASSERT_LT(at + 3, lines.size());
+    EXPECT_EQ(lines[at + 1].toStdString(), ":NAME(VARCHAR, IN) = 'ООО «Вантор»'");
+    EXPECT_EQ(lines[at + 2].toStdString(), ":PHONE(VARCHAR, IN) = <NULL>");
+    EXPECT_EQ(lines[at + 3].toStdString(), ":NUMBERS(INTEGER, IN) = 0");
+    const qsizetype blob = executed(picture);
+    ASSERT_GE(blob, 0) << text().toStdString();
+    ASSERT_LT(blob + 2, lines.size());
+    EXPECT_EQ(lines[blob + 1].toStdString(), ":PICT(BLOB, IN) = <BLOB:10>");
+    EXPECT_EQ(lines[blob + 2].toStdString(), ":ID_MODEL(INTEGER, IN) = -1");
+}
+
 TEST_F(TFMonTest, DoubleClickClears) {
     mon.show();
     data.Conn1.execute("UPDATE CFG SET NAME = 'x'");
