@@ -10,6 +10,7 @@
 #include "platform/KeyboardLayout.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstanceGuard.h"
+#include "report/TFPrint.h"
 #include "service/TFDBEd.h"
 #include "service/TFIni.h"
 #include "service/TFMon.h"
@@ -29,6 +30,7 @@ Startup::Startup(StartupOptions options) : m_options(std::move(options)) {}
 
 Startup::~Startup() {
     // Windows go in the reverse order of their creation; the data module closes the connection.
+    delete m_print;
     delete m_script;
     delete m_dbed;
     delete m_ini;
@@ -59,6 +61,8 @@ bool Startup::run() {
     m_ini->openTableEditor = [this] { dialogs().runModal(m_dbed); };
     m_script = new TFScript(*m_store, m_data);
     m_dbed->setScriptRunner(m_script);
+    m_print = new TFPrint(m_data);
+    m_main->setPrintModule(m_print);
     return true;
 }
 

@@ -19,6 +19,7 @@ class TFMon;
 class TFScript;
 class TFMain;
 class TFOrder;
+class TFPrint;
 
 struct StartupOptions {
     QString settingsFile;   // empty: the user's own store
@@ -45,6 +46,7 @@ public:
     TFMon* monitor() const { return m_mon; }
     TFDBEd* tableEditor() const { return m_dbed; }
     TFScript* script() const { return m_script; }
+    TFPrint* print() const { return m_print; }
 
 private:
     bool createMainWindow();
@@ -64,6 +66,7 @@ private:
     TFMon* m_mon = nullptr;
     TFDBEd* m_dbed = nullptr;
     TFScript* m_script = nullptr;
+    TFPrint* m_print = nullptr;
 };
 
 // Process-wide number and date conventions: "." as the decimal separator, "dd.mm.yyyy" dates.

@@ -7,6 +7,7 @@
 #include "platform/HelpViewer.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowPlacement.h"
+#include "report/TFPrint.h"
 #include "service/DatabaseBackup.h"
 #include "service/DatabaseClearing.h"
 #include "service/DatabaseRestore.h"
@@ -309,6 +310,10 @@ void TFMain::buildStatusBar() {
     bar->addWidget(S_Ver);
     bar->addWidget(S_Conn, 1);
     bar->addPermanentWidget(RzClockStatus1);
+}
+
+void TFMain::setPrintModule(TFPrint* print) {
+    for (QAction* item : {N_PR_SP, N1, N20}) connect(item, &QAction::triggered, print, &TFPrint::N_PR_SPClick);
 }
 
 void TFMain::setDataModule(TFData* data) {

@@ -26,6 +26,7 @@ class TFData;
 class TFIni;
 class TFMon;
 class TFOrder;
+class TFPrint;
 
 class TFMain : public QMainWindow {
     Q_OBJECT
@@ -40,6 +41,8 @@ public:
     void setOrderEditor(TFOrder* order) { m_order = order; }
     void setConfiguration(TFIni* ini) { m_ini = ini; }
     void setMonitor(TFMon* mon) { m_mon = mon; }
+    // The print menu items (N_PR_SP, N1, N20) print the current order's specification.
+    void setPrintModule(TFPrint* print);
 
     const QString& appDir() const { return m_appDir; }
     SFDates* dateRange() const { return m_dates; }

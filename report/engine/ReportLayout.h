@@ -1,0 +1,28 @@
+#pragma once
+
+// Lays a template out over its datasets into pages of primitives.
+
+#include "report/engine/PreparedReport.h"
+#include "report/engine/ReportData.h"
+#include "report/engine/ReportTemplate.h"
+
+#include <QFont>
+#include <QHash>
+
+#include <functional>
+
+namespace report {
+
+using ReportFunction = std::function<QVariant(const QVariant&)>;
+
+PreparedReport layOut(const ReportTemplate& report, const QList<ReportDataset>& datasets,
+                      const QHash<QString, ReportFunction>& functions = {});
+
+// Drawing and measuring share these: a text's font in hundredths of a millimetre (the unit
+// the renderers draw in), and the inner padding of a text box in millimetres.
+inline constexpr double Hundredths = 100.0;
+inline constexpr double TextPadding = 0.6;
+QFont fontFor(const TextStyle& style);
+int textFlags(const TextStyle& style);
+
+} // namespace report
