@@ -105,10 +105,8 @@ private:
         if (function == QLatin1String("SUM")) {
             node->op = Node::Op::Sum;
             node->name = identifier();
-            expect(u'.');
-            node->field = identifier();
-            if (node->name.isEmpty() || node->field.isEmpty())
-                fail(QStringLiteral("SUM ожидает набор данных и поле"));
+            if (!node->name.isEmpty() && take(u'.')) node->field = identifier();
+            if (node->field.isEmpty()) fail(QStringLiteral("SUM ожидает набор данных и поле"));
         } else if (function == QLatin1String("COUNT")) {
             node->op = Node::Op::Count;
             node->name = identifier();
