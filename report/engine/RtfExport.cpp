@@ -16,8 +16,25 @@ int twips(double mm) {
     return int(std::lround(mm * 1440.0 / 25.4));
 }
 
-// Text as RTF: control characters escaped, everything beyond ASCII as \uN with "?" for
-// readers that cannot show it, line breaks as \line.
+// The Windows-1251 byte of a character the document's code page holds, or 0.
+int windows1251(ushort u) {
+    if (u >= 0x0410 && u <= 0x044F) return u - 0x0410 + 0xC0;
+    switch (u) {
+    case 0x0401: return 0xA8; // Ё
+    case 0x0451: return 0xB8; // ё
+    case 0x00AB: return 0xAB; // «
+    case 0x00BB: return 0xBB; // »
+    case 0x2116: return 0xB9; // №
+    case 0x2013: return 0x96; // –
+    case 0x2014: return 0x97; // —
+    case 0x00B0: return 0xB0; // °
+    default: return 0;
+    }
+}
+
+// Text as RTF: control characters escaped, Cyrillic as bytes of the document's code page
+// (Windows-1251), anything else beyond ASCII as \uN with "?" for readers that cannot show
+// it, line breaks as \line.
 QByteArray escaped(const QString& text) {
     QByteArray out;
     for (QChar c : text) {
@@ -31,6 +48,8 @@ QByteArray escaped(const QString& text) {
             out += "\\~";
         } else if (u < 0x80) {
             out += char(u);
+        } else if (const int byte = windows1251(u)) {
+            out += "\\'" + QByteArray::number(byte, 16);
         } else {
             out += "\\u" + QByteArray::number(qint16(u)) + '?';
         }
