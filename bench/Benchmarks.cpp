@@ -14,6 +14,9 @@
 #include "data/fb/Connection.h"
 #include "order/DoorPricing.h"
 #include "platform/ScriptedDialogs.h"
+#include "report/ReportQuery.h"
+#include "report/engine/PageRenderer.h"
+#include "report/engine/Report.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -403,11 +406,56 @@ void BM_Rollup(benchmark::State& state) {
     data.T_Order->setListCondition(QString());
 }
 
+// ---------------------------------------------------------------- specification report
+
+// The specification of one order with 1,000 doors through the installation's template: laid
+// out into pages and written to PDF, in pages per second.
+constexpr int ReportDoors = 1000;
+std::vector<double> g_reportRates;
+int g_reportPages = 0;
+
+void BM_ReportPages(benchmark::State& state) {
+    fb::Connection& connection = closedModule().data.Conn1;
+    ReportQuery order(connection, QStringLiteral("select first 1 * from orders order by id_order"));
+    ReportQuery doors(connection, QStringLiteral("select first %1 * from doors order by id_door")
+                                      .arg(ReportDoors));
+    order.open();
+    doors.open();
+    report::Report report;
+    report.setDatasets({{QStringLiteral("DS1"), &order}, {QStringLiteral("DS2"), &doors}});
+    report.setFunction(QStringLiteral("STATUS"), [](const QVariant& v) {
+        return QVariant(TFData::statusText(v));
+    });
+    if (doors.rowCount() != ReportDoors ||
+        !report.loadFromFile(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Vantor.frf")))) {
+        state.SkipWithError("no template or too few doors");
+        g_failed.push_back("report.pages_per_s");
+        return;
+    }
+    const QString pdf = QDir(appDir()).filePath(QStringLiteral("specification.pdf"));
+    std::vector<double> prepareTimes;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        report.prepareReport();
+        prepareTimes.push_back(secondsSince(start));
+        report::writePdf(report.prepared(), pdf);
+        const double elapsed = secondsSince(start);
+        g_reportPages = int(report.prepared().pages.size());
+        g_reportRates.push_back(g_reportPages / elapsed);
+        state.SetIterationTime(elapsed);
+    }
+    state.counters["pages"] = g_reportPages;
+    state.counters["pages_per_s"] = median(g_reportRates);
+    state.counters["prepare_ms"] = median(prepareTimes) * 1000;
+}
+
 BENCHMARK(BM_OrdersFirstRows)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdersFullFetch)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoorsReread)->Iterations(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rollup)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportPages)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- summary
 
@@ -519,6 +567,8 @@ int main(int argc, char** argv) {
     printPair("doors.reread", "dataset_ms", "raw_ms");
     printPair("startup", "program_ms", "connect_ms");
     printPair("rollup", "program_ms", "raw_ms");
+    printFigure("report.pages_per_s", median(g_reportRates), 1);
+    printFigure("report.pages", g_reportRates.empty() ? -1 : g_reportPages, 0);
     for (const std::string& figure : g_failed)
         std::printf("failed: %s\n", figure.c_str());
     std::fflush(stdout);

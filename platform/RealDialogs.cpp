@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -75,6 +76,13 @@ QString runFileDialog(const FileRequest& request, QFileDialog::AcceptMode mode) 
     const QStringList filters = RealDialogs::nameFilters(request.filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(request.defaultExtension);
+    // A name typed without an extension takes the one of the filter chosen for saving.
+    if (mode == QFileDialog::AcceptSave)
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+            static const QRegularExpression suffix(QStringLiteral("\\*\\.(\\w+)"));
+            const QRegularExpressionMatch match = suffix.match(f);
+            if (match.hasMatch()) dialog.setDefaultSuffix(match.captured(1));
+        });
     if (!request.initialPath.isEmpty()) {
         if (QFileInfo(request.initialPath).isDir())
             dialog.setDirectory(request.initialPath);

@@ -19,13 +19,42 @@ QRectF scaled(const QRectF& r) {
 void drawFrame(QPainter& painter, const QRectF& r, const Frame& frame) {
     if (!frame.any()) return;
     painter.setPen(QPen(Qt::black, frame.width * Hundredths, Qt::SolidLine, Qt::SquareCap));
+    if (frame.left && frame.top && frame.right && frame.bottom) {
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r);
+        return;
+    }
     if (frame.left) painter.drawLine(r.topLeft(), r.bottomLeft());
     if (frame.top) painter.drawLine(r.topLeft(), r.topRight());
     if (frame.right) painter.drawLine(r.topRight(), r.bottomRight());
     if (frame.bottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
-void drawPrimitive(QPainter& painter, const Primitive& p, bool highlighted) {
+// A text that fits on one line is placed by its metrics and drawn at a point, which costs far
+// less than laying it out in its box; any other text is laid out in its box.
+void drawText(QPainter& painter, const QRectF& box, const Primitive& p, FontBook& fonts) {
+    const FontBook::Entry& entry = fonts[p.style];
+    if (painter.font() != entry.font) painter.setFont(entry.font);
+    const QFontMetricsF& metrics = entry.metrics;
+    const double width = metrics.horizontalAdvance(p.text);
+    if (width > box.width() || p.text.contains(u'\n') || (p.style.align & Qt::AlignJustify)) {
+        painter.drawText(box, textFlags(p.style), p.text);
+        return;
+    }
+    double x = box.left();
+    if (p.style.align & Qt::AlignHCenter)
+        x += (box.width() - width) / 2;
+    else if (p.style.align & Qt::AlignRight)
+        x = box.right() - width;
+    double y = box.top() + metrics.ascent();
+    if (p.style.align & Qt::AlignVCenter)
+        y += (box.height() - metrics.height()) / 2;
+    else if (p.style.align & Qt::AlignBottom)
+        y = box.bottom() - metrics.descent();
+    painter.drawText(QPointF(x, y), p.text);
+}
+
+void drawPrimitive(QPainter& painter, const Primitive& p, bool highlighted, FontBook& fonts) {
     const QRectF r = scaled(p.rect);
     switch (p.kind) {
     case Primitive::Kind::Line:
@@ -43,10 +72,10 @@ void drawPrimitive(QPainter& painter, const Primitive& p, bool highlighted) {
         break;
     case Primitive::Kind::Text: {
         if (highlighted) painter.fillRect(r, QColor(255, 235, 0));
+        if (p.text.isEmpty()) break;
         const double pad = TextPadding * Hundredths;
-        painter.setFont(fontFor(p.style));
         painter.setPen(Qt::black);
-        painter.drawText(r.adjusted(pad, pad, -pad, -pad), textFlags(p.style), p.text);
+        drawText(painter, r.adjusted(pad, pad, -pad, -pad), p, fonts);
         break;
     }
     }
@@ -62,8 +91,9 @@ void drawPage(QPainter& painter, const PreparedPage& page, double pixelsPerMm,
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(pixelsPerMm / Hundredths, pixelsPerMm / Hundredths);
+    static thread_local FontBook fonts;
     for (int i = 0; i < int(page.items.size()); ++i)
-        drawPrimitive(painter, page.items[size_t(i)], highlighted.contains(i));
+        drawPrimitive(painter, page.items[size_t(i)], highlighted.contains(i), fonts);
     painter.restore();
 }
 

@@ -18,6 +18,16 @@ int textFlags(const TextStyle& style) {
     return int(style.align) | (style.wrap ? int(Qt::TextWordWrap) : 0);
 }
 
+const FontBook::Entry& FontBook::operator[](const TextStyle& style) {
+    for (const auto& entry : m_entries)
+        if (entry->style.size == style.size && entry->style.bold == style.bold &&
+            entry->style.italic == style.italic && entry->style.family == style.family)
+            return *entry;
+    const QFont font = fontFor(style);
+    m_entries.push_back(std::make_unique<Entry>(Entry{style, font, QFontMetricsF(font)}));
+    return *m_entries.back();
+}
+
 namespace {
 
 // Stands for the page count until every page is laid out.
@@ -195,12 +205,15 @@ private:
         return f;
     }
 
-    static double textHeight(const ReportObject& o, const QString& text) {
-        const QFontMetricsF metrics(fontFor(o.style));
+    double textHeight(const ReportObject& o, const QString& text) {
+        const QFontMetricsF& metrics = m_fonts[o.style].metrics;
         const double width = (o.rect.width() - 2 * TextPadding) * Hundredths;
-        const QRectF bounds =
-            metrics.boundingRect(QRectF(0, 0, width, 1e7), textFlags(o.style), text);
-        return bounds.height() / Hundredths + 2 * TextPadding;
+        // Most texts fit on one line; only the others are laid out to be measured.
+        double height = metrics.height();
+        if (text.contains(u'\n') || metrics.horizontalAdvance(text) > width)
+            height =
+                metrics.boundingRect(QRectF(0, 0, width, 1e7), textFlags(o.style), text).height();
+        return height / Hundredths + 2 * TextPadding;
     }
 
     void put(const FilledBand& f, double y) {
@@ -274,6 +287,7 @@ private:
     QHash<QString, DatasetCursor> m_datasets;
     mutable QHash<QString, QVariant> m_sums;
     QHash<QByteArray, QImage> m_pictures;
+    FontBook m_fonts;
     PreparedReport m_report;
     double m_y = 0;
     double m_contentBottom = 0;

@@ -7,9 +7,12 @@
 #include "report/engine/ReportTemplate.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace report {
 
@@ -24,5 +27,19 @@ inline constexpr double Hundredths = 100.0;
 inline constexpr double TextPadding = 0.6;
 QFont fontFor(const TextStyle& style);
 int textFlags(const TextStyle& style);
+
+// The fonts of a report and their metrics, made once for each text style met.
+class FontBook {
+public:
+    struct Entry {
+        TextStyle style;
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    const Entry& operator[](const TextStyle& style);
+
+private:
+    std::vector<std::unique_ptr<Entry>> m_entries;
+};
 
 } // namespace report

@@ -193,6 +193,7 @@ ReportPreview::ReportPreview(Report* owner, QWidget* parent) : QDialog(parent), 
 
     S_Page = new QLabel(this);
     S_Page->setObjectName("S_Page");
+    S_Page->setContentsMargins(6, 2, 6, 2);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

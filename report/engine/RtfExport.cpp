@@ -20,15 +20,24 @@ int twips(double mm) {
 int windows1251(ushort u) {
     if (u >= 0x0410 && u <= 0x044F) return u - 0x0410 + 0xC0;
     switch (u) {
-    case 0x0401: return 0xA8; // Ё
-    case 0x0451: return 0xB8; // ё
-    case 0x00AB: return 0xAB; // «
-    case 0x00BB: return 0xBB; // »
-    case 0x2116: return 0xB9; // №
-    case 0x2013: return 0x96; // –
-    case 0x2014: return 0x97; // —
-    case 0x00B0: return 0xB0; // °
-    default: return 0;
+    case 0x0401:
+        return 0xA8; // Ё
+    case 0x0451:
+        return 0xB8; // ё
+    case 0x00AB:
+        return 0xAB; // «
+    case 0x00BB:
+        return 0xBB; // »
+    case 0x2116:
+        return 0xB9; // №
+    case 0x2013:
+        return 0x96; // –
+    case 0x2014:
+        return 0x97; // —
+    case 0x00B0:
+        return 0xB0; // °
+    default:
+        return 0;
     }
 }
 

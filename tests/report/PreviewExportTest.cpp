@@ -24,8 +24,8 @@ QString output(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
     EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": "
-                                     << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), 0)
+        << program.toStdString() << ": " << process.readAllStandardError().toStdString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -75,14 +75,16 @@ TEST_F(PreviewTest, ManyDoorsRunOverPagesUnderRepeatedHeadersAndNumberedPages) {
     int rows = 0;
     for (size_t i = 0; i < pages.size(); ++i) {
         QStringList t;
-        for (const auto& p : pages[i].items) t << p.text;
+        for (const auto& p : pages[i].items)
+            t << p.text;
         // The page header from the second page on; the column titles wherever doors run.
         EXPECT_EQ(t.count(pageHeader), i == 0 ? 0 : 1) << i;
         if (t.contains("Комната 1") || t.contains("Комната 60") || t.contains("Комната 30")) {
             EXPECT_EQ(t.count("Помещение"), 1) << i;
         }
         EXPECT_TRUE(t.contains(QStringLiteral("Страница %1 из %2").arg(i + 1).arg(pages.size())));
-        for (const QString& text : t) rows += text.startsWith("Комната ");
+        for (const QString& text : t)
+            rows += text.startsWith("Комната ");
     }
     EXPECT_EQ(rows, 60);
     EXPECT_TRUE(print->Rep1.prepared().texts().contains("Итого по дверям (61):"));
@@ -132,13 +134,15 @@ TEST_F(PreviewTest, SpreadsheetHasTheTextsInReadingOrderNumbersAsNumbersAndNoSty
     EXPECT_FALSE(sheet.contains(" s=\"")) << sheet.toStdString();
     // Amounts are numbers: a door's total 20 414, the order's 58 662, a door's area 1.6.
     for (const char* number : {"20414", "58662", "1.6", "16334"})
-        EXPECT_TRUE(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"[A-Z]+\\d+\"><v>%1</v>")
-                                                          .arg(QRegularExpression::escape(number)))))
+        EXPECT_TRUE(
+            sheet.contains(QRegularExpression(QStringLiteral("<c r=\"[A-Z]+\\d+\"><v>%1</v>")
+                                                  .arg(QRegularExpression::escape(number)))))
             << number;
     // Texts in reading order: the customer before the first door, the doors in order.
     QStringList shared;
     const QRegularExpression item("<t[^>]*>([^<]*)</t>");
-    for (auto it = item.globalMatch(strings); it.hasNext();) shared << it.next().captured(1);
+    for (auto it = item.globalMatch(strings); it.hasNext();)
+        shared << it.next().captured(1);
     EXPECT_LT(shared.indexOf("ООО «СтройИнвест»"), shared.indexOf("Кабинет 1"));
     EXPECT_LT(shared.indexOf("Кабинет 1"), shared.indexOf("Кабинет 2"));
     EXPECT_LT(shared.indexOf("Кабинет 2"), shared.indexOf("Санузел"));
@@ -152,7 +156,7 @@ TEST_F(PreviewTest, RichTextHasTheSameContentAndTables) {
     ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
     const QByteArray bytes = rtf.readAll();
     EXPECT_TRUE(bytes.startsWith("{\\rtf1"));
-    EXPECT_GE(bytes.count("\\trowd"), 5);  // column titles, three doors, the totals row
+    EXPECT_GE(bytes.count("\\trowd"), 5); // column titles, three doors, the totals row
     EXPECT_GE(bytes.count("\\row"), 5);
     EXPECT_TRUE(opened.isEmpty());
 
@@ -165,9 +169,9 @@ TEST_F(PreviewTest, RichTextHasTheSameContentAndTables) {
           QStringLiteral("Кабинет 1"), QStringLiteral("Санузел"), QStringLiteral("Помещение"),
           "20" + Nbsp + "414.00", "58" + Nbsp + "662.00",
           QStringLiteral("Пятьдесят восемь тысяч шестьсот шестьдесят два рубля")})
-        EXPECT_TRUE(text.contains(expected) ||
-                    text.contains(QString(expected).replace(Nbsp, " ")))
-            << expected.toStdString() << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(expected) || text.contains(QString(expected).replace(Nbsp, " ")))
+            << expected.toStdString() << "\n"
+            << text.toStdString();
 }
 
 TEST_F(PreviewTest, PdfAndPrinterGiveThePagesThatArePreviewed) {
@@ -201,7 +205,7 @@ TEST_F(PreviewTest, PdfAndPrinterGiveThePagesThatArePreviewed) {
 
 TEST_F(PreviewTest, SavedReportOpensAgainAsItWas) {
     printOrder(2);
-    saveAs(file("spec"));   // no extension: the engine's own file
+    saveAs(file("spec")); // no extension: the engine's own file
     ASSERT_TRUE(QFile::exists(file("spec.vpr")));
     const QStringList before = preview()->report().texts();
 
@@ -227,7 +231,9 @@ TEST_F(PreviewTest, ZoomFitsThePageToTheWindow) {
     preview()->CB_Zoom->setCurrentText("200%");
     EXPECT_NEAR(pages->width() - 24, (actual - 24) * 2, 2);
     preview()->CB_Zoom->setCurrentText("Вся страница");
-    const QWidget* viewport = preview()->findChild<QWidget*>("PagesScroll")->findChild<QWidget*>("qt_scrollarea_viewport");
+    const QWidget* viewport = preview()
+                                  ->findChild<QWidget*>("PagesScroll")
+                                  ->findChild<QWidget*>("qt_scrollarea_viewport");
     ASSERT_NE(viewport, nullptr);
     EXPECT_LE(pages->height() / 1, viewport->height() + 2);
 }
