@@ -20,10 +20,12 @@ DBComboBox::DBComboBox(const QString& name, DataSource* source, const QString& f
 }
 
 void DBComboBox::setItems(const QList<Item>& items) {
-    const QSignalBlocker quiet(this);
-    clear();
-    for (const Item& item : items)
-        addItem(item.text, item.code);
+    {
+        const QSignalBlocker quiet(this);
+        clear();
+        for (const Item& item : items)
+            addItem(item.text, item.code);
+    }
     showField();
 }
 
