@@ -3,6 +3,7 @@
 #include "data/TFData.h"
 #include "data/fb/Backup.h"
 #include "platform/Dialogs.h"
+#include "service/NotConnected.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,6 +35,7 @@ BackupTarget backupTarget(const QString& databasePath, const QString& appDir) {
 }
 
 void backupDatabase(TFData& data, const std::function<void(const QString&)>& showStatus) {
+    if (!data.connected()) throw fb::Error(notConnectedText());
     const QString configured = data.Conn1.params().database;
     const BackupTarget target = backupTarget(configured, data.appDir());
     fb::BackupConfig config = fb::BackupConfig::forConnection(data.Conn1.params());

@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/WindowPlacement.h"
+#include "service/NotConnected.h"
 #include "service/TFScript.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DBNavigator.h"
@@ -18,8 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString NotConnected = QStringLiteral("Нет подключения к базе данных");
 
 QToolButton* makeToolButton(QWidget* parent, const char* name, const QString& hint,
                             const char* icon) {
@@ -142,14 +141,17 @@ bool TFDBEd::event(QEvent* event) {
 void TFDBEd::FormActivate() {
     LBox1->clear();
     if (!m_data || !m_data->connected()) {
-        L_Table->setText(NotConnected);
+        L_Table->setText(notConnectedText());
         return;
     }
     if (!T_Dbed->isActive()) L_Table->clear();
-    guarded([this] {
+    // No message box here: closing it would activate the window again, and ask again.
+    try {
         for (const fb::Relation& relation : m_data->Conn1.relations())
             LBox1->addItem(relation.name);
-    });
+    } catch (const std::exception& e) {
+        L_Table->setText(QString::fromUtf8(e.what()).section('\n', 0, 0));
+    }
 }
 
 void TFDBEd::closeTable() {

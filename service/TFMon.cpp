@@ -55,7 +55,8 @@ void TFMon::setTracing(bool on) {
     if (!m_data || on == m_tracing) return;
     m_tracing = on;
     if (on)
-        m_data->Conn1.setTraceSink([this](const fb::TraceEvent& event) { Mon1SQL(event.toText()); });
+        m_data->Conn1.setTraceSink(
+            [this](const fb::TraceEvent& event) { Mon1SQL(event.toText()); });
     else
         m_data->Conn1.setTraceSink(nullptr);
 }

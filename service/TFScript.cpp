@@ -3,6 +3,7 @@
 #include "data/TFData.h"
 #include "platform/WindowPlacement.h"
 #include "service/CodeMemo.h"
+#include "service/NotConnected.h"
 
 #include <algorithm>
 
@@ -60,7 +61,7 @@ void TFScript::B_RunClick() {
                     [](QChar c) { return c.unicode() <= 0x20 || c.isSpace(); }))
         return;
     if (!m_data || !m_data->connected()) {
-        dialogs().error("Нет подключения к базе данных.");
+        dialogs().error(notConnectedText());
         return;
     }
     int failed = 0;

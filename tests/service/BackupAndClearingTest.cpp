@@ -93,6 +93,13 @@ TEST_F(BackupTest, AFailureIsThrownWithoutTheEndMessage) {
     EXPECT_TRUE(data.connected());
 }
 
+TEST_F(BackupTest, WithoutAConnectionNothingIsWritten) {
+    data.connectDatabase({db.path(), QString(), QString()});
+    data.disconnectDatabase();
+    EXPECT_THROW(backupDatabase(data, {}), fb::Error);
+    EXPECT_FALSE(QFile::exists(backupTarget(db.path(), db.dir()).backupFile));
+}
+
 class ClearingTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }

@@ -188,7 +188,7 @@ TEST_F(TFDBEdTest, WithoutAConnectionTheWindowSaysSo) {
     EXPECT_EQ(dialogs.messages()[0].request.icon, MessageIcon::Error);
     EXPECT_FALSE(data.connected());
     EXPECT_EQ(dbed.LBox1->count(), 0);
-    EXPECT_EQ(dbed.L_Table->text(), "Нет подключения к базе данных");
+    EXPECT_EQ(dbed.L_Table->text(), "Нет подключения к базе данных.");
     dbed.LBox1DblClick();
     EXPECT_FALSE(dbed.T_Dbed->isActive());
 }
