@@ -450,9 +450,15 @@ void Dataset::setActiveValue(Field* field, const QVariant& value) {
     if (sameValue(values[index], value) && values[index].typeId() == value.typeId()) return;
     values[index] = value;
     m_modified = true;
+    const QList<QVariant> before = values;
     if (!field->isCalculated()) calculate(values);
     r->data.assign(values);
     notify(DataEvent::RecordChanged, field);
+    // The calculated fields that follow the change are changed fields too: their controls
+    // show the new values at once.
+    for (Field* f : m_fieldOrder)
+        if (f->isCalculated() && !sameValue(before.value(f->index()), values.value(f->index())))
+            notify(DataEvent::RecordChanged, f);
 }
 
 QVariant Dataset::rowValue(int row, int fieldIndex) const {

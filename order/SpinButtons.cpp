@@ -7,6 +7,7 @@ SpinButtons::SpinButtons(const QString& name, const QString& hint, QWidget* pare
     : QWidget(parent) {
     setObjectName(name);
     setToolTip(hint);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -27,6 +27,9 @@
 
 namespace {
 
+constexpr int DesignedWidth = 980;
+constexpr int DesignedHeight = 600;
+
 const QString SavedText = QStringLiteral("Записано");
 const QString PricedText = QStringLiteral("Расчет выполнен");
 const QString SaveQuestion = QStringLiteral("Сохранить изменения?");
@@ -72,7 +75,7 @@ TFOrder::TFOrder(TFData* data, QWidget* parent) : QDialog(parent), m_data(data) 
             [this] { guarded([this] { B_FurnGetClick(); }); });
 
     // The width is fixed; the height only grows, the extra going to the door list.
-    const QSize designed = sizeHint().expandedTo(QSize(860, 600));
+    const QSize designed(DesignedWidth, qMax(sizeHint().height(), DesignedHeight));
     setFixedWidth(designed.width());
     setMinimumHeight(designed.height());
     resize(designed);
@@ -257,6 +260,7 @@ void TFOrder::reject() {
 
 void TFOrder::FormShow() {
     Pg1->setCurrentIndex(0);
+    E_Num->setFocus();
 }
 
 void TFOrder::FormHide() {

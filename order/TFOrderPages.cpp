@@ -46,6 +46,9 @@ DBEdit* textEdit(const char* name, DataSource* source, const char* field) {
 DBLookupCombo* lookup(const char* name, DataSource* source, const char* field, DataSource* list,
                       const char* listField, const QString& hint = {}) {
     auto* c = new DBLookupCombo(name, source, field, list, listField);
+    // The list's longest name does not decide the width of the page.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(8);
     if (!hint.isEmpty()) c->setToolTip(hint);
     return c;
 }
@@ -177,6 +180,7 @@ QWidget* TFOrder::buildParametersPage() {
     base->addWidget(CB_Porog, 6, 1);
     base->setColumnStretch(1, 1);
     base->setColumnStretch(3, 1);
+    base->setRowStretch(7, 1);
 
     // The frame, its extension and the casings.
     P_Kor = group("P_Kor", "Коробка");
@@ -224,6 +228,7 @@ QWidget* TFOrder::buildParametersPage() {
     kor->addWidget(E_KOR_OVAL_SUM, 5, 3, 1, 2);
     kor->setColumnStretch(1, 1);
     kor->setColumnStretch(3, 1);
+    kor->setRowStretch(6, 1);
 
     // The leaves.
     P_Sh = group("P_Sh", "Створки");
@@ -258,12 +263,15 @@ QWidget* TFOrder::buildParametersPage() {
     addLabeled(totals, 1, 0, "Дополнит.", RzDBStatusPane7);
     totals->setRowStretch(2, 1);
 
-    page->addWidget(P_Base, 0, 0, 1, 3);
-    page->addWidget(P_Kor, 0, 3, 2, 1);
-    page->addWidget(P_Sh, 1, 0);
-    page->addWidget(P_Seal, 1, 1);
-    page->addLayout(totals, 1, 2);
-    page->setColumnStretch(3, 1);
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(P_Sh);
+    lower->addWidget(P_Seal, 1);
+    lower->addLayout(totals);
+    page->addWidget(P_Base, 0, 0);
+    page->addLayout(lower, 1, 0);
+    page->addWidget(P_Kor, 0, 1, 2, 1);
+    page->setColumnStretch(0, 1);
+    page->setColumnStretch(1, 1);
     return TabSheet1;
 }
 

@@ -283,6 +283,22 @@ TEST_F(TFOrderTest, EnterMovesTheFocusFromEditsButNotFromListCombos) {
     EXPECT_TRUE(order->CB_Kor->hasFocus());
 }
 
+TEST_F(TFOrderTest, TypedSizesShowTheAreaPerimeterAndLeafPriceAtOnce) {
+    storedOrder(1);
+    open(false);
+    order->Pg1->setCurrentIndex(1);
+    type(order->E_PriceDoor, "1000");
+    type(order->E_HDoor, "2000");
+    type(order->E_WDoor, "800");
+    order->E_Room->setFocus();
+    EXPECT_EQ(data->T_Doors->state(), DatasetState::Edit);
+    EXPECT_EQ(order->RzDBStatusPane2->text(), "1.6");
+    EXPECT_EQ(order->RzDBStatusPane3->text(), "4.800");
+    EXPECT_EQ(order->RzDBStatusPane9->text(), "1600.00");
+    order->CB_Porog->click();
+    EXPECT_EQ(order->RzDBStatusPane3->text(), "5.600");
+}
+
 // ---------------------------------------------------------------- the typical road
 
 TEST_F(TFOrderTest, NewOrderFromTheMainWindowIsStoredWithItsPricedDoor) {
