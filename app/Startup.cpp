@@ -1,9 +1,11 @@
 #include "app/Startup.h"
 
 #include "app/PassHash.h"
-#include "app/PasswordPrompt.h"
+#include "platform/PasswordPrompt.h"
 #include "app/TFMain.h"
 #include "widgets/StatusPane.h"
+#include "catalog/TFModel.h"
+#include "catalog/TFSelModel.h"
 #include "data/TFData.h"
 #include "order/TFOrder.h"
 #include "platform/Dialogs.h"
@@ -33,6 +35,8 @@ Startup::~Startup() {
     delete m_print;
     delete m_script;
     delete m_dbed;
+    delete m_selModel;
+    delete m_model;
     delete m_ini;
     delete m_mon;
     delete m_order;
@@ -55,6 +59,10 @@ bool Startup::run() {
     m_main->setOrderEditor(m_order);
     m_main->setConfiguration(m_ini);
     m_main->setMonitor(m_mon);
+    m_model = new TFModel(*m_store, m_data);
+    m_selModel = new TFSelModel(m_data);
+    m_model->setSelectionTree(m_selModel->Tree1);
+    m_main->setModelCatalogue(m_model);
     m_dbed = new TFDBEd(*m_store, m_data);
     m_dbed->setConnectionSettings({m_settings.database, m_settings.clientLibrary, m_settings.server});
     m_dbed->endProgram = [] { QCoreApplication::exit(0); };

@@ -15,7 +15,9 @@ class SingleInstanceGuard;
 class TFData;
 class TFIni;
 class TFDBEd;
+class TFModel;
 class TFMon;
+class TFSelModel;
 class TFScript;
 class TFMain;
 class TFOrder;
@@ -44,6 +46,8 @@ public:
     TFOrder* order() const { return m_order; }
     TFIni* ini() const { return m_ini; }
     TFMon* monitor() const { return m_mon; }
+    TFModel* modelCatalogue() const { return m_model; }
+    TFSelModel* modelSelection() const { return m_selModel; }
     TFDBEd* tableEditor() const { return m_dbed; }
     TFScript* script() const { return m_script; }
     TFPrint* print() const { return m_print; }
@@ -64,6 +68,8 @@ private:
     TFOrder* m_order = nullptr;
     TFIni* m_ini = nullptr;
     TFMon* m_mon = nullptr;
+    TFModel* m_model = nullptr;
+    TFSelModel* m_selModel = nullptr;
     TFDBEd* m_dbed = nullptr;
     TFScript* m_script = nullptr;
     TFPrint* m_print = nullptr;

@@ -1,6 +1,7 @@
 #include "app/TFMain.h"
 
 #include "app/SFDates.h"
+#include "catalog/TFModel.h"
 #include "data/TFData.h"
 #include "order/TFOrder.h"
 #include "platform/Dialogs.h"
@@ -269,6 +270,9 @@ void TFMain::buildMenu() {
     connect(N_SWork, &QAction::triggered, this, [this] { setStatusCondition("STATUS=10"); });
     connect(N_SClose, &QAction::triggered, this, [this] { setStatusCondition("STATUS=20"); });
     connect(N_Ini, &QAction::triggered, this, &TFMain::openConfiguration);
+    connect(N_Models, &QAction::triggered, this, [this] {
+        if (m_model) dialogs().runModal(m_model);
+    });
     connect(N_Monit, &QAction::triggered, this, &TFMain::N_Mon);
     connect(N_Rezerv, &QAction::triggered, this, &TFMain::N_RezervClick);
     connect(N_Restore, &QAction::triggered, this, &TFMain::N_RestoreClick);

@@ -24,6 +24,7 @@ class StatusPane;
 class ClockPane;
 class TFData;
 class TFIni;
+class TFModel;
 class TFMon;
 class TFOrder;
 class TFPrint;
@@ -43,6 +44,7 @@ public:
     void setMonitor(TFMon* mon) { m_mon = mon; }
     // The print menu items (N_PR_SP, N1, N20) print the current order's specification.
     void setPrintModule(TFPrint* print);
+    void setModelCatalogue(TFModel* model) { m_model = model; }
 
     const QString& appDir() const { return m_appDir; }
     SFDates* dateRange() const { return m_dates; }
@@ -104,6 +106,7 @@ private:
     TFOrder* m_order = nullptr;
     TFIni* m_ini = nullptr;
     TFMon* m_mon = nullptr;
+    TFModel* m_model = nullptr;
     SFDates* m_dates;
     bool m_shown = false;
 };

@@ -1,4 +1,4 @@
-#include "app/PasswordPrompt.h"
+#include "platform/PasswordPrompt.h"
 #include "platform/ScriptedDialogs.h"
 
 #include <QApplication>
