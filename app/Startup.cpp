@@ -71,6 +71,8 @@ bool Startup::run() {
     m_dbed->setScriptRunner(m_script);
     m_print = new TFPrint(m_data);
     m_main->setPrintModule(m_print);
+    // The editor's print button drops down the main window's print menu.
+    m_order->setPrintMenu(m_main->PopupPr1);
     return true;
 }
 

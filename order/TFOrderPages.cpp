@@ -76,7 +76,7 @@ QToolButton* smallButton(const char* name, const QString& hint, const QString& t
     b->setText(text);
     b->setToolTip(hint);
     b->setAccessibleName(hint);
-    b->setFocusPolicy(Qt::TabFocus);
+    b->setFocusPolicy(Qt::NoFocus); // like a speed button: Enter and Tab pass it by
     return b;
 }
 

@@ -193,7 +193,7 @@ TEST_F(TFOrderTest, EveryControlStandsUnderItsNameWithItsLabel) {
         {"B_Ras", "Расчитать сумму", true},
         {"B_Post", "Записать", true},
         {"B_Cancel", "Закрыть", true},
-        {"RzToolButton1", "Печать", false},
+        {"RzToolButton1", "Печать", true},
     };
     for (const auto& c : controls) {
         const auto* w = order->findChild<QWidget*>(c.name);
@@ -656,6 +656,15 @@ TEST_F(TFOrderTest, PriceMenuItemRunsTheRollUp) {
     EXPECT_EQ(data->T_Order->state(), DatasetState::Browse);
     EXPECT_EQ(stored("SELECT SUMMA FROM ORDERS WHERE ID_ORDER = ?", {id}).toDouble(), 0.0);
     EXPECT_FALSE(stored("SELECT SUMMA FROM ORDERS WHERE ID_ORDER = ?", {id}).isNull());
+}
+
+TEST_F(TFOrderTest, PrintDropDownIsTheMainWindowsPrintMenu) {
+    EXPECT_EQ(order->RzToolButton1->menu(), main->PopupPr1);
+    EXPECT_TRUE(order->RzToolButton1->isEnabled());
+    QStringList items;
+    for (const QAction* a : main->PopupPr1->actions())
+        items << a->text();
+    EXPECT_EQ(items, QStringList{"Спецификация"});
 }
 
 TEST_F(TFOrderTest, PrintDropDownShowsTheGivenMenu) {
