@@ -61,6 +61,7 @@ bool Startup::run() {
     m_main->setMonitor(m_mon);
     m_model = new TFModel(*m_store, m_data);
     m_selModel = new TFSelModel(m_data);
+    m_order->setModelSelection(m_selModel);
     m_model->setSelectionTree(m_selModel->Tree1);
     m_main->setModelCatalogue(m_model);
     m_dbed = new TFDBEd(*m_store, m_data);

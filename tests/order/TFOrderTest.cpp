@@ -41,7 +41,6 @@ protected:
         main = startup->mainWindow();
         data = startup->data();
         order = startup->order();
-        if (!order->modelSelection()) order->setModelSelection(&selection);
         main->show();
         QTest::qWait(10);
         dialogs.clear();
@@ -97,7 +96,8 @@ protected:
 
     // The model selection answers with the MODELS row of that key (0: cancelled).
     void chooseModel(int idModel) {
-        dialogs.answerModal([this, idModel](QDialog*) {
+        dialogs.answerModal([this, idModel](QDialog* w) {
+            EXPECT_EQ(w, order->modelSelection());
             if (idModel == 0) return int(QDialog::Rejected);
             EXPECT_TRUE(data->T_Model->locate("ID_MODEL", idModel));
             return int(QDialog::Accepted);
@@ -107,7 +107,6 @@ protected:
     TestDatabase db{true};
     ScriptedDialogs dialogs{true};
     std::unique_ptr<Startup> startup;
-    QDialog selection; // stands for the model selection window, played by the script
     TFMain* main = nullptr;
     TFData* data = nullptr;
     TFOrder* order = nullptr;
