@@ -1,6 +1,6 @@
 #include "app/Startup.h"
 
-#include "app/PassHash.h"
+#include "data/PassHash.h"
 #include "platform/PasswordPrompt.h"
 #include "app/TFMain.h"
 #include "widgets/StatusPane.h"
@@ -13,6 +13,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstanceGuard.h"
 #include "report/TFPrint.h"
+#include "service/TFCfg.h"
 #include "service/TFDBEd.h"
 #include "service/TFIni.h"
 #include "service/TFMon.h"
@@ -37,6 +38,7 @@ Startup::~Startup() {
     delete m_dbed;
     delete m_selModel;
     delete m_model;
+    delete m_cfg;
     delete m_ini;
     delete m_mon;
     delete m_order;
@@ -58,6 +60,8 @@ bool Startup::run() {
     m_ini->fillFromStartup();
     m_main->setOrderEditor(m_order);
     m_main->setConfiguration(m_ini);
+    m_cfg = new TFCfg(*m_store, m_data);
+    m_main->setSettingsWindow(m_cfg);
     m_main->setMonitor(m_mon);
     m_model = new TFModel(*m_store, m_data);
     m_selModel = new TFSelModel(m_data);

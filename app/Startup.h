@@ -13,6 +13,7 @@
 class SettingsStore;
 class SingleInstanceGuard;
 class TFData;
+class TFCfg;
 class TFIni;
 class TFDBEd;
 class TFModel;
@@ -45,6 +46,7 @@ public:
     TFData* data() const { return m_data; }
     TFOrder* order() const { return m_order; }
     TFIni* ini() const { return m_ini; }
+    TFCfg* cfg() const { return m_cfg; }
     TFMon* monitor() const { return m_mon; }
     TFModel* modelCatalogue() const { return m_model; }
     TFSelModel* modelSelection() const { return m_selModel; }
@@ -67,6 +69,7 @@ private:
     TFData* m_data = nullptr;
     TFOrder* m_order = nullptr;
     TFIni* m_ini = nullptr;
+    TFCfg* m_cfg = nullptr;
     TFMon* m_mon = nullptr;
     TFModel* m_model = nullptr;
     TFSelModel* m_selModel = nullptr;

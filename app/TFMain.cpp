@@ -273,6 +273,7 @@ void TFMain::buildMenu() {
     connect(N_Models, &QAction::triggered, this, [this] {
         if (m_model) dialogs().runModal(m_model);
     });
+    connect(N_CFG, &QAction::triggered, this, &TFMain::N_CFGClick);
     connect(N_Monit, &QAction::triggered, this, &TFMain::N_Mon);
     connect(N_Rezerv, &QAction::triggered, this, &TFMain::N_RezervClick);
     connect(N_Restore, &QAction::triggered, this, &TFMain::N_RestoreClick);
@@ -397,6 +398,10 @@ void TFMain::toggleSearchBar() {
     const bool show = bFindTag() != 1;
     Grd1->setSearchBarVisible(show);
     BFind->setProperty("Tag", show ? 1 : 0);
+}
+
+void TFMain::N_CFGClick() {
+    if (m_cfg) dialogs().runModal(m_cfg);
 }
 
 void TFMain::openConfiguration() {

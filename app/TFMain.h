@@ -25,6 +25,7 @@ class ClockPane;
 class TFData;
 class TFIni;
 class TFModel;
+class QDialog;
 class TFMon;
 class TFOrder;
 class TFPrint;
@@ -41,6 +42,7 @@ public:
     void setDataModule(TFData* data);
     void setOrderEditor(TFOrder* order) { m_order = order; }
     void setConfiguration(TFIni* ini) { m_ini = ini; }
+    void setSettingsWindow(QDialog* cfg) { m_cfg = cfg; }
     void setMonitor(TFMon* mon) { m_mon = mon; }
     // The print menu items (N_PR_SP, N1, N20) print the current order's specification.
     void setPrintModule(TFPrint* print);
@@ -59,6 +61,7 @@ public:
     void chooseDateRange();
     void toggleSearchBar();
     void openConfiguration();
+    void N_CFGClick();
     void N_Mon();
     void N_RezervClick();
     void N_RestoreClick();
@@ -105,6 +108,7 @@ private:
     TFData* m_data = nullptr;
     TFOrder* m_order = nullptr;
     TFIni* m_ini = nullptr;
+    QDialog* m_cfg = nullptr;
     TFMon* m_mon = nullptr;
     TFModel* m_model = nullptr;
     SFDates* m_dates;
