@@ -91,7 +91,7 @@ void drawPage(QPainter& painter, const PreparedPage& page, double pixelsPerMm,
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(pixelsPerMm / Hundredths, pixelsPerMm / Hundredths);
-    static thread_local FontBook fonts;
+    FontBook fonts; // a handful of styles a page: made per page, kept nowhere beyond it
     for (int i = 0; i < int(page.items.size()); ++i)
         drawPrimitive(painter, page.items[size_t(i)], highlighted.contains(i), fonts);
     painter.restore();
