@@ -8,6 +8,7 @@
 //   vantor-bench --memory-probe         (internal) reads every order and prints the peak memory
 
 #include "app/Startup.h"
+#include "catalog/TDBTreeView.h"
 #include "app/TFMain.h"
 #include "bench/GenerateDatabase.h"
 #include "data/TFData.h"
@@ -26,6 +27,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -450,12 +452,153 @@ void BM_ReportPages(benchmark::State& state) {
     state.counters["prepare_ms"] = median(prepareTimes) * 1000;
 }
 
+// ---------------------------------------------------------------- catalogue tree
+
+// The catalogue as rows in memory: each entry's caption, ID and the row of its parent (-1 at
+// the top), parents before their children. What a plain tree view is filled from.
+struct CatalogueRows {
+    QStringList captions;
+    std::vector<int> ids;
+    std::vector<int> parentRows;
+};
+
+CatalogueRows catalogueRows(Dataset& models) {
+    models.fetchAll();
+    const int id = models.fieldByName(QStringLiteral("ID_MODEL"))->index();
+    const int parent = models.fieldByName(QStringLiteral("ID_PARENT"))->index();
+    const int name = models.fieldByName(QStringLiteral("NAME"))->index();
+    std::map<int, std::vector<int>> children;
+    for (int row = 0; row < models.recordCount(); ++row)
+        children[models.rowValue(row, parent).toInt()].push_back(row);
+    CatalogueRows rows;
+    std::vector<std::pair<int, int>> queue{{0, -1}}; // (parent ID, its row among the result)
+    for (size_t next = 0; next < queue.size(); ++next) {
+        const auto [parentId, parentRow] = queue[next];
+        for (const int row : children[parentId]) {
+            rows.captions << models.rowValue(row, name).toString();
+            rows.ids.push_back(models.rowValue(row, id).toInt());
+            rows.parentRows.push_back(parentRow);
+            queue.emplace_back(rows.ids.back(), int(rows.ids.size()) - 1);
+        }
+    }
+    return rows;
+}
+
+// A plain tree view filled from the rows in memory: the least any tree of the catalogue does.
+int fillPlainTree(QTreeWidget& tree, const CatalogueRows& rows) {
+    tree.clear();
+    std::vector<QTreeWidgetItem*> items(rows.ids.size());
+    QList<QTreeWidgetItem*> top;
+    for (size_t i = 0; i < items.size(); ++i) {
+        items[i] = new QTreeWidgetItem(QStringList{rows.captions[qsizetype(i)]});
+        items[i]->setData(0, Qt::UserRole, rows.ids[i]);
+        if (rows.parentRows[i] < 0) top << items[i];
+        else items[size_t(rows.parentRows[i])]->addChild(items[i]);
+    }
+    tree.addTopLevelItems(top);
+    if (!top.isEmpty()) top.first()->setExpanded(true);
+    return int(items.size());
+}
+
+// The tree built with one filter of the dataset per node, each level read by walking the
+// filtered rows: the cost the data-bound tree avoids.
+int buildTreePerNodeFilter(Dataset& models, QTreeWidget& tree) {
+    const Field* id = models.fieldByName(QStringLiteral("ID_MODEL"));
+    const Field* name = models.fieldByName(QStringLiteral("NAME"));
+    const QString oldFilter = models.filter();
+    const bool wasFiltered = models.isFiltered();
+    int nodes = 0;
+    models.disableControls();
+    tree.setUpdatesEnabled(false);
+    tree.clear();
+    models.setFiltered(true);
+    std::function<void(QTreeWidgetItem*, int)> addLevel = [&](QTreeWidgetItem* parent, int parentId) {
+        models.setFilter(QStringLiteral("(ID_PARENT = %1)").arg(parentId));
+        QList<QTreeWidgetItem*> added;
+        for (models.first(); !models.eof(); models.next()) {
+            auto* node = new QTreeWidgetItem(QStringList{name->asString()});
+            node->setData(0, Qt::UserRole, id->asInteger());
+            if (parent) parent->addChild(node);
+            else tree.addTopLevelItem(node);
+            added << node;
+            ++nodes;
+        }
+        for (QTreeWidgetItem* node : std::as_const(added))
+            addLevel(node, node->data(0, Qt::UserRole).toInt());
+    };
+    addLevel(nullptr, 0);
+    if (tree.topLevelItemCount() > 0) tree.topLevelItem(0)->setExpanded(true);
+    models.setFilter(oldFilter);
+    models.setFiltered(wasFiltered);
+    tree.setUpdatesEnabled(true);
+    models.enableControls();
+    return nodes;
+}
+
+struct TreeWindows {
+    TDBTreeView tree;
+    QTreeWidget plain;
+    QTreeWidget naive;
+    TreeWindows(TFData& data) {
+        tree.setIDField(QStringLiteral("ID_MODEL"));
+        tree.setParentIDField(QStringLiteral("ID_PARENT"));
+        tree.setDisplayField(QStringLiteral("NAME"));
+        tree.setDataSource(data.DS_Model);
+        for (QTreeWidget* t : {static_cast<QTreeWidget*>(&tree), &plain, &naive}) {
+            t->resize(300, 600);
+            t->show();
+        }
+        waitExposed(&tree);
+    }
+};
+
+void BM_TreeRebuild(benchmark::State& state) {
+    TFData& data = connectedModule();
+    TreeWindows windows(data);
+    const CatalogueRows rows = catalogueRows(*data.T_Model);
+    const int entries = int(rows.ids.size());
+    measurePair(
+        state, "tree.rebuild",
+        [&] {
+            return timed(
+                [&] {
+                    windows.tree.RebuildTree(true);
+                    return int(windows.tree.FieldDataItems().size());
+                },
+                [&](int n) { return n == entries && n >= 10000; });
+        },
+        [&] {
+            return timed([&] { return fillPlainTree(windows.plain, rows); },
+                         [&](int n) { return n == entries; });
+        });
+}
+
+void BM_TreeRebuildPerNodeFilter(benchmark::State& state) {
+    TFData& data = connectedModule();
+    TreeWindows windows(data);
+    const CatalogueRows rows = catalogueRows(*data.T_Model);
+    const int entries = int(rows.ids.size());
+    measurePair(
+        state, "tree.rebuild_per_node_filter",
+        [&] {
+            return timed([&] { return buildTreePerNodeFilter(*data.T_Model, windows.naive); },
+                         [&](int n) { return n == entries; });
+        },
+        [&] {
+            return timed([&] { return fillPlainTree(windows.plain, rows); },
+                         [&](int n) { return n == entries; });
+        },
+        0);
+}
+
 BENCHMARK(BM_OrdersFirstRows)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdersFullFetch)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoorsReread)->Iterations(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rollup)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportPages)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeRebuild)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeRebuildPerNodeFilter)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- summary
 
@@ -569,6 +712,8 @@ int main(int argc, char** argv) {
     printPair("rollup", "program_ms", "raw_ms");
     printFigure("report.pages_per_s", median(g_reportRates), 1);
     printFigure("report.pages", g_reportRates.empty() ? -1 : g_reportPages, 0);
+    printPair("tree.rebuild", "tree_ms", "plain_tree_ms");
+    printPair("tree.rebuild_per_node_filter", "tree_ms", "plain_tree_ms");
     for (const std::string& figure : g_failed)
         std::printf("failed: %s\n", figure.c_str());
     std::fflush(stdout);
