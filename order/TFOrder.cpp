@@ -1,6 +1,7 @@
 #include "order/TFOrder.h"
 
 #include "data/TFData.h"
+#include "order/DoorOptions.h"
 #include "order/DoorPricing.h"
 #include "platform/Dialogs.h"
 #include "platform/WindowPlacement.h"
@@ -73,6 +74,7 @@ TFOrder::TFOrder(TFData* data, QWidget* parent) : QDialog(parent), m_data(data) 
     connect(B_Zak, &QToolButton::clicked, this, [this] { guarded([this] { B_ZakClick(); }); });
     connect(B_FurnGet, &QToolButton::clicked, this,
             [this] { guarded([this] { B_FurnGetClick(); }); });
+    new DoorOptions(this); // the amounts filled as the operator picks and types
 
     // The width is fixed; the height only grows, the extra going to the door list.
     const QSize designed(DesignedWidth, qMax(sizeHint().height(), DesignedHeight));
