@@ -71,15 +71,6 @@ DoorOptions::DoorOptions(TFOrder* editor) : QObject(editor), m_editor(editor) {
     click(e.CH_DELIVERY, &DoorOptions::CH_DELIVERYClick);
     click(e.CH_INSTALL, &DoorOptions::CH_INSTALLClick);
     click(e.CH_KOR_OVAL, &DoorOptions::CH_KOR_OVALClick);
-
-    // The dependent controls follow the boxes from the start.
-    for (const Hardware* group : {&m_latch, &m_hinge, &m_lock, &m_hand})
-        group->fittingSum->setEnabled(group->fitting->isChecked());
-    e.E_DELIVERY_SUM->setEnabled(e.CH_DELIVERY->isChecked());
-    e.CB_Route->setEnabled(e.CH_DELIVERY->isChecked());
-    e.E_INSTALL_SUM->setEnabled(e.CH_INSTALL->isChecked());
-    e.E_INSTALL_WAY->setEnabled(e.CH_INSTALL->isChecked());
-    e.E_KOR_OVAL_SUM->setEnabled(e.CH_KOR_OVAL->isChecked());
 }
 
 void DoorOptions::connectHardware(const Hardware& group) {
