@@ -1,5 +1,7 @@
 #include "data/Dataset.h"
 
+#include "data/CompareValues.h"
+#include "data/DisplayFormat.h"
 #include "data/FilterExpression.h"
 #include "data/PackedRecord.h"
 #include "data/ScopeExit.h"
@@ -12,32 +14,6 @@
 namespace {
 
 QString quoted(const QString& name) { return '"' + QString(name).replace('"', "\"\"") + '"'; }
-
-bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
-
-// Values of one field compared for sorting and locating: NULL first, numbers as numbers.
-int compareField(const QVariant& a, const QVariant& b) {
-    const bool an = isNullValue(a), bn = isNullValue(b);
-    if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
-    switch (a.typeId()) {
-    case QMetaType::QString: return QString::compare(a.toString(), b.toString());
-    case QMetaType::QDate: return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
-    case QMetaType::QDateTime:
-        return a.toDateTime() < b.toDateTime() ? -1 : (b.toDateTime() < a.toDateTime() ? 1 : 0);
-    case QMetaType::QByteArray: return a.toByteArray().compare(b.toByteArray());
-    default: {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    }
-}
-
-bool sameValue(const QVariant& a, const QVariant& b) {
-    const bool an = isNullValue(a), bn = isNullValue(b);
-    if (an || bn) return an == bn;
-    if (a.typeId() == b.typeId()) return a == b;
-    return compareField(a, b) == 0;
-}
 
 FieldType fieldTypeOf(fb::ColumnType type) {
     switch (type) {
@@ -62,11 +38,10 @@ const QString RecordGoneText =
 
 } // namespace
 
-DatasetError::DatasetError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
-
 struct Dataset::Record {
     PackedRecord data;
-    QByteArray dbKey;   // tables without a primary key
+    QByteArray dbKey;     // tables without a primary key
+    quint64 serial = 0;   // the row's own number in this dataset, never given to another row
 };
 
 class Dataset::MasterLink : public DataLink {
@@ -216,6 +191,7 @@ QVariant Dataset::masterValue() const {
 
 std::unique_ptr<Dataset::Record> Dataset::recordFromRow(QList<QVariant> row) {
     auto record = std::make_unique<Record>();
+    record->serial = ++m_lastSerial;
     if (m_keyless) {
         record->dbKey = row.value(0).toByteArray();
         row.removeFirst();
@@ -251,7 +227,7 @@ void Dataset::recalculate(Record& record) {
     bool changed = false;
     for (int i = m_dataFieldCount; i < int(m_fieldOrder.size()) && !changed; ++i) {
         const QVariant stored = record.data.value(i);
-        changed = !sameValue(stored, results[i]) || stored.typeId() != results[i].typeId();
+        changed = !sameValues(stored, results[i]) || stored.typeId() != results[i].typeId();
     }
     if (!changed) return;
     QList<QVariant> values = record.data.values();
@@ -283,10 +259,7 @@ void Dataset::readRows() {
     if (m_fieldOrder.empty() || !isActive()) bindFields(cursor->columns());
     m_cursor = std::move(cursor);
     if (m_filtered && !m_filter.trimmed().isEmpty() && !m_compiledFilter)
-        m_compiledFilter = FilterExpression::parse(m_filter, [this](const QString& n) {
-            const Field* f = findField(n);
-            return f ? f->index() : -1;
-        });
+        m_compiledFilter = compileFilter();
     if (m_fetchBlock > 0) fetchMore(m_fetchBlock);
     else fetchAll();
     m_current = m_rows.empty() ? -1 : 0;
@@ -352,7 +325,7 @@ void Dataset::refresh() {
             }
             if (i >= int(m_rows.size())) break;
             const Record* r = m_rows[i];
-            if (m_keyless ? r->dbKey == key.toByteArray() : sameValue(r->data.value(keyIndex), key)) {
+            if (m_keyless ? r->dbKey == key.toByteArray() : sameValues(r->data.value(keyIndex), key)) {
                 m_current = i;
                 m_bof = m_current == 0;
                 m_eof = false;
@@ -408,7 +381,7 @@ void Dataset::masterChanged(bool scrolled) {
         return;
     }
     const QVariant key = masterValue();
-    if (!scrolled && sameValue(key, m_masterKeyRead)) return;
+    if (!scrolled && sameValues(key, m_masterKeyRead)) return;
     checkBrowseMode();
     readRows();
     if (Record* r = currentRecord()) recalculate(*r);
@@ -447,7 +420,7 @@ void Dataset::setActiveValue(Field* field, const QVariant& value) {
         throw DatasetError(QString("Набор данных «%1» не в режиме редактирования или вставки").arg(objectName()));
     Record* r = currentRecord();
     QList<QVariant> values = r->data.values();
-    if (sameValue(values[index], value) && values[index].typeId() == value.typeId()) return;
+    if (sameValues(values[index], value) && values[index].typeId() == value.typeId()) return;
     values[index] = value;
     m_modified = true;
     const QList<QVariant> before = values;
@@ -547,20 +520,16 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value, int option
     checkBrowseMode();
     const Field* f = fieldByName(fieldName);
     const int index = f->index();
-    const bool textual = options & (CaseInsensitive | PartialKey);
-    const QString text = value.toString();
+    const QVariant probe = f->comparable(value);
     const Qt::CaseSensitivity cs = (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const bool partial = (options & PartialKey) && !isNullValue(probe);
+    const QString text = partial ? DisplayFormat::formatValue(probe) : QString();
     for (int i = 0;; ++i) {
         if (i >= int(m_rows.size()) && (!canFetchMore() || fetchMore(qMax(m_fetchBlock, 100)) == 0)) return false;
         if (i >= int(m_rows.size())) return false;
         const QVariant v = m_rows[i]->data.value(index);
-        bool match;
-        if (textual && !isNullValue(v) && !isNullValue(value)) {
-            const QString s = f->type() == FieldType::Date ? f->formatValue(v) : v.toString();
-            match = (options & PartialKey) ? s.startsWith(text, cs) : s.compare(text, cs) == 0;
-        } else {
-            match = sameValue(v, f->coerce(value));
-        }
+        const bool match = partial ? !isNullValue(v) && DisplayFormat::formatValue(v).startsWith(text, cs)
+                                   : sameValues(v, probe, cs);
         if (match) {
             moveTo(i);
             m_bof = m_current == 0;
@@ -570,18 +539,25 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value, int option
     }
 }
 
-Dataset::Bookmark Dataset::bookmark() const { return currentRecord(); }
-
-bool Dataset::bookmarkValid(Bookmark bookmark) const {
-    return bookmark && std::find(m_rows.begin(), m_rows.end(), bookmark) != m_rows.end();
+Dataset::Bookmark Dataset::bookmark() const {
+    const Record* r = currentRecord();
+    return r ? r->serial : 0;
 }
+
+int Dataset::rowOfBookmark(Bookmark bookmark) const {
+    if (bookmark == 0) return -1;
+    const auto it = std::find_if(m_rows.begin(), m_rows.end(), [&](const Record* r) { return r->serial == bookmark; });
+    return it == m_rows.end() ? -1 : int(it - m_rows.begin());
+}
+
+bool Dataset::bookmarkValid(Bookmark bookmark) const { return rowOfBookmark(bookmark) >= 0; }
 
 void Dataset::gotoBookmark(Bookmark bookmark) {
     requireActive();
     checkBrowseMode();
-    const auto it = std::find(m_rows.begin(), m_rows.end(), bookmark);
-    if (it == m_rows.end()) throw DatasetError(QStringLiteral("Запись не найдена"));
-    moveTo(int(it - m_rows.begin()));
+    const int row = rowOfBookmark(bookmark);
+    if (row < 0) throw DatasetError(QStringLiteral("Запись не найдена"));
+    moveTo(row);
     m_bof = m_eof = false;
 }
 
@@ -602,6 +578,16 @@ void Dataset::sortRows(const Field* field, bool ascending) {
 }
 
 // ---------------------------------------------------------------- filter
+
+std::unique_ptr<FilterExpression> Dataset::compileFilter() const {
+    return FilterExpression::parse(
+        m_filter,
+        [this](const QString& name) {
+            const Field* f = findField(name);
+            return f ? f->index() : -1;
+        },
+        [this](int index, const QVariant& literal) { return m_fieldOrder[index]->comparable(literal); });
+}
 
 bool Dataset::passesFilter(const Record& record) const {
     return !m_compiledFilter || m_compiledFilter->matches([&](int i) { return record.data.value(i); });
@@ -625,10 +611,7 @@ void Dataset::setFiltered(bool filtered) {
     if (isActive()) checkBrowseMode();
     std::unique_ptr<FilterExpression> compiled;
     if (filtered && !m_filter.trimmed().isEmpty() && isActive())
-        compiled = FilterExpression::parse(m_filter, [this](const QString& n) {
-            const Field* f = findField(n);
-            return f ? f->index() : -1;
-        });
+        compiled = compileFilter();
     m_filtered = filtered;
     m_compiledFilter = std::move(compiled);
     if (!isActive()) return;
@@ -671,6 +654,7 @@ void Dataset::newRecord(bool append) {
     }
     calculate(values);
     auto record = std::make_unique<Record>();
+    record->serial = ++m_lastSerial;
     record->data.assign(values);
 
     Record* r = record.get();
@@ -719,11 +703,19 @@ void Dataset::post() {
     }
     if (m_state == DatasetState::Insert) postInsert(r);
     else postUpdate(r);
+    // The row is in the database: the dataset is in Browse whatever the steps below throw, so
+    // that the next post cannot write the row a second time.
     m_backup.clear();
     m_modified = false;
-    recalculate(r);
-    setState(DatasetState::Browse);
-    notify(DataEvent::DataSetChanged);
+    m_state = DatasetState::Browse;
+    {
+        const ScopeExit tell([this] {
+            emit stateChanged(m_state);
+            notify(DataEvent::StateChanged);
+            notify(DataEvent::DataSetChanged);
+        });
+        recalculate(r);
+    }
     if (afterPost) afterPost(*this);
 }
 
@@ -774,7 +766,7 @@ void Dataset::postUpdate(Record& record) {
     QStringList sets;
     QList<QVariant> params;
     for (int i = 0; i < m_dataFieldCount; ++i) {
-        if (sameValue(values[i], m_backup.value(i))) continue;
+        if (sameValues(values[i], m_backup.value(i))) continue;
         sets << quoted(m_fieldOrder[i]->fieldName()) + " = ?";
         params << values[i];
     }

@@ -5,6 +5,7 @@
 // commits at once, master-detail links, a client-side filter and the notifications that
 // data-aware controls listen to.
 
+#include "data/DataError.h"
 #include "data/DataSource.h"
 #include "data/Field.h"
 
@@ -26,13 +27,12 @@ struct Column;
 class FilterExpression;
 class PackedRecord;
 
-class DatasetError : public std::runtime_error {
+// An error of a dataset (a closed dataset, a missing field, a required field left empty, a
+// row changed elsewhere); the gateway's own errors reach the caller as fb::Error. Both are
+// DataErrors.
+class DatasetError : public DataError {
 public:
-    explicit DatasetError(const QString& text);
-    const QString& text() const { return m_text; }
-
-private:
-    QString m_text;
+    using DataError::DataError;
 };
 
 enum class DatasetState { Inactive, Browse, Edit, Insert, CalcFields };
@@ -41,7 +41,9 @@ class Dataset : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<void(Dataset&)>;
-    using Bookmark = const void*;
+    // A row's own serial number: 0 is no row, and a number is never given to another row, so a
+    // bookmark of a row that is gone finds nothing.
+    using Bookmark = quint64;
 
     explicit Dataset(const QString& name, QObject* parent = nullptr);
     ~Dataset() override;
@@ -126,7 +128,8 @@ public:
     void setFiltered(bool filtered);
     bool isFiltered() const { return m_filtered; }
 
-    // --- search
+    // --- search: values compare as compareValues() orders them, as in sorting and the filter;
+    // PartialKey finds the shown text that begins with the value's.
     enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
     bool locate(const QString& fieldName, const QVariant& value, int options = 0);
 
@@ -172,6 +175,8 @@ private:
     void recalculate(Record& record);
     void rebuildVisibleRows();
     bool passesFilter(const Record& record) const;
+    std::unique_ptr<FilterExpression> compileFilter() const;
+    int rowOfBookmark(Bookmark bookmark) const;
     void moveTo(int row, bool notifyAlways = false);
     void setState(DatasetState state);
     void newRecord(bool append);
@@ -207,6 +212,7 @@ private:
     std::vector<Record*> m_rows;       // the rows shown: all, or those passing the filter
     std::unique_ptr<fb::Cursor> m_cursor;
     int m_current = -1;
+    quint64 m_lastSerial = 0;
     bool m_bof = true;
     bool m_eof = true;
 

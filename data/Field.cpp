@@ -103,6 +103,15 @@ QVariant Field::coerce(const QVariant& v) const {
     return v;
 }
 
+QVariant Field::comparable(const QVariant& v) const {
+    if (m_type != FieldType::Money || !v.isValid() || v.isNull()) return v;
+    bool ok = false;
+    QString text = v.toString().trimmed();
+    text.remove(DisplayFormat::ThousandsSeparator).remove(' ').replace(',', '.');
+    const double amount = v.typeId() == QMetaType::QString ? text.toDouble(&ok) : v.toDouble(&ok);
+    return ok ? QVariant::fromValue<qlonglong>(Money::fromDouble(amount).units()) : v;
+}
+
 QString Field::formatValue(const QVariant& v) const {
     if (!v.isValid() || v.isNull()) return QString();
     if (m_type == FieldType::Money)

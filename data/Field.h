@@ -89,6 +89,9 @@ public:
 
     // Converts a value to this field's storage type (text cut to size, numbers to their type).
     QVariant coerce(const QVariant& value) const;
+    // A value given by code or typed by the operator, ready to compare with this field's stored
+    // values (compareValues): amounts for a money field in ten-thousandths; others as given.
+    QVariant comparable(const QVariant& value) const;
     QString formatValue(const QVariant& value) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "data/FilterExpression.h"
 
+#include "data/CompareValues.h"
 #include "data/Dataset.h"
 
 #include <QList>
@@ -10,31 +11,11 @@ namespace {
 
 enum class Op { Eq, Ne, Lt, Gt, Le, Ge };
 
-// Compares two non-null values: numbers as numbers, everything else as text.
-int compareValues(const QVariant& a, const QVariant& b) {
-    bool okA = false, okB = false;
-    const double x = a.toDouble(&okA);
-    const double y = b.toDouble(&okB);
-    const bool numeric = a.typeId() != QMetaType::QString || b.typeId() != QMetaType::QString;
-    if (numeric && okA && okB) return x < y ? -1 : (x > y ? 1 : 0);
-    if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QString)
-        return QString::compare(a.toDate().toString("yyyy-MM-dd"), b.toString());
-    return QString::compare(a.toString(), b.toString());
-}
-
 class Comparison : public FilterExpression {
 public:
     Comparison(int field, Op op, QVariant literal) : m_field(field), m_op(op), m_literal(std::move(literal)) {}
     bool matches(const ValueAt& valueAt) const override {
-        const QVariant v = valueAt(m_field);
-        const bool vNull = !v.isValid() || v.isNull();
-        const bool lNull = !m_literal.isValid();
-        if (lNull || vNull) {
-            if (m_op == Op::Eq) return vNull && lNull;
-            if (m_op == Op::Ne) return vNull != lNull;
-            return false;
-        }
-        const int c = compareValues(v, m_literal);
+        const int c = compareValues(valueAt(m_field), m_literal);
         switch (m_op) {
         case Op::Eq: return c == 0;
         case Op::Ne: return c != 0;
@@ -73,8 +54,9 @@ private:
 
 class Parser {
 public:
-    Parser(const QString& text, const FilterExpression::FieldIndex& fieldIndex)
-        : m_text(text), m_fieldIndex(fieldIndex) {}
+    Parser(const QString& text, const FilterExpression::FieldIndex& fieldIndex,
+           const FilterExpression::LiteralFor& literalFor)
+        : m_text(text), m_fieldIndex(fieldIndex), m_literalFor(literalFor) {}
 
     std::unique_ptr<FilterExpression> parse() {
         auto e = parseOr();
@@ -163,8 +145,13 @@ private:
         const int start = m_pos;
         if (m_text[m_pos] == '-' || m_text[m_pos] == '+') ++m_pos;
         while (m_pos < m_text.size() && (m_text[m_pos].isDigit() || m_text[m_pos] == '.')) ++m_pos;
+        const QString digits = m_text.mid(start, m_pos - start);
         bool ok = false;
-        const double number = m_text.mid(start, m_pos - start).toDouble(&ok);
+        if (!digits.contains('.')) {
+            const qlonglong whole = digits.toLongLong(&ok);
+            if (ok) return whole;
+        }
+        const double number = digits.toDouble(&ok);
         if (!ok) fail();
         return number;
     }
@@ -184,18 +171,23 @@ private:
         static const std::vector<std::pair<QString, Op>> ops = {
             {"<>", Op::Ne}, {"!=", Op::Ne}, {"<=", Op::Le}, {">=", Op::Ge},
             {"=", Op::Eq},  {"<", Op::Lt},  {">", Op::Gt}};
-        for (const auto& [text, op] : ops)
-            if (symbol(text)) return std::make_unique<Comparison>(index, op, literal());
+        for (const auto& [text, op] : ops) {
+            if (!symbol(text)) continue;
+            const QVariant value = literal();
+            return std::make_unique<Comparison>(index, op, m_literalFor ? m_literalFor(index, value) : value);
+        }
         fail();
     }
 
     QString m_text;
     const FilterExpression::FieldIndex& m_fieldIndex;
+    const FilterExpression::LiteralFor& m_literalFor;
     int m_pos = 0;
 };
 
 } // namespace
 
-std::unique_ptr<FilterExpression> FilterExpression::parse(const QString& text, const FieldIndex& fieldIndex) {
-    return Parser(text, fieldIndex).parse();
+std::unique_ptr<FilterExpression> FilterExpression::parse(const QString& text, const FieldIndex& fieldIndex,
+                                                          const LiteralFor& literalFor) {
+    return Parser(text, fieldIndex, literalFor).parse();
 }

@@ -1,5 +1,7 @@
 #include "data/PackedRecord.h"
 
+#include "data/CompareValues.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QStringView>
@@ -110,17 +112,18 @@ int PackedRecord::compare(int index, const PackedRecord& other) const {
     if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
     const Slot& a = slot(index);
     const Slot& b = other.slot(index);
+    // The kinds a column holds, compared in place exactly as compareValues() would.
+    const auto order = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+    const auto integral = [](Kind k) { return k == Kind::Int || k == Kind::LongLong || k == Kind::Bool; };
     if (a.kind == Kind::String && b.kind == Kind::String) {
         const QStringView x(reinterpret_cast<const QChar*>(arena() + a.offset), qsizetype(a.length));
         const QStringView y(reinterpret_cast<const QChar*>(other.arena() + b.offset), qsizetype(b.length));
         const int c = x.compare(y);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
-    if (a.kind == Kind::Bytes || b.kind == Kind::Bytes || a.kind == Kind::String || b.kind == Kind::String) {
-        const QString x = value(index).toString(), y = other.value(index).toString();
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    const double x = a.kind == Kind::Double ? a.real : double(a.integer);
-    const double y = b.kind == Kind::Double ? b.real : double(b.integer);
-    return x < y ? -1 : (x > y ? 1 : 0);
+    if (integral(a.kind) && integral(b.kind)) return order(a.integer, b.integer);
+    if (a.kind == Kind::Double && b.kind == Kind::Double) return order(a.real, b.real);
+    if (a.kind == b.kind && (a.kind == Kind::Date || a.kind == Kind::DateTime || a.kind == Kind::Time))
+        return order(a.integer, b.integer);
+    return compareValues(value(index), other.value(index));
 }

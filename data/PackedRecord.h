@@ -22,7 +22,7 @@ public:
     bool isNull(int index) const;
     QList<QVariant> values() const;
     void assign(const QList<QVariant>& values);
-    // Orders two rows by one value: NULL first, numbers as numbers, text by code points.
+    // Orders two rows by one value, as compareValues() orders the two values.
     int compare(int index, const PackedRecord& other) const;
 
 private:

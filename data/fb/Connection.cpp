@@ -24,7 +24,7 @@ using Firebird::FbException;
 using Firebird::IStatus;
 using Firebird::ThrowStatusWrapper;
 
-Error::Error(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+Error::Error(const QString& text) : DataError(text) {}
 
 namespace {
 

@@ -12,6 +12,8 @@
 // Every interface of the client library is held by an owner (data/fb/Handles.h): nothing leaks
 // when a call fails, and a prepared statement is freed by its last user.
 
+#include "data/DataError.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -24,13 +26,9 @@
 namespace fb {
 
 // The one exception type of the gateway. what() and text() carry the server's own message.
-class Error : public std::runtime_error {
+class Error : public DataError {
 public:
     explicit Error(const QString& text);
-    const QString& text() const { return m_text; }
-
-private:
-    QString m_text;
 };
 
 struct ConnectParams {

@@ -385,4 +385,166 @@ TEST_F(DatasetTest, BindingToAMissingFieldFailsAtSetUp) {
     }
 }
 
+TEST_F(DatasetTest, OneErrorTypeForTheDataLayer) {
+    auto orders = table("ORDERS", "ID_ORDER");
+    orders->open();
+    orders->append();
+    orders->fieldByName("ID_ORDER")->setValue(1);
+    orders->post();
+    orders->append();
+    orders->fieldByName("ID_ORDER")->setValue(1);   // the key taken: the server refuses
+    EXPECT_THROW(orders->post(), DataError);
+    EXPECT_THROW(orders->fieldByName("NO_SUCH"), DataError);
+}
+
+// A row posted once whatever throws after its statement: the dataset is in Browse, and
+// nothing that follows writes the row again.
+enum class ThrowAfterPost { CalculatedField, AfterPostHandler, Notification };
+
+class ThrowingLink : public DataLink {
+public:
+    bool armed = false;
+    void dataSetChanged() override {
+        if (armed) throw std::runtime_error("link failed");
+    }
+};
+
+class PostSafety : public DatasetTest, public testing::WithParamInterface<ThrowAfterPost> {};
+
+TEST_P(PostSafety, RowIsWrittenOnceAndTheDatasetBrowses) {
+    auto latchs = table("LATCHS");
+    latchs->addCalculatedField("TWICE", FieldType::Float);
+    bool armed = false;
+    const auto fail = [&] {
+        if (armed) throw std::runtime_error("handler failed");
+    };
+    latchs->onCalcFields = [&](Dataset& d) {
+        if (GetParam() == ThrowAfterPost::CalculatedField && d.fieldByName("NAME")->asString() == "Готово") fail();
+        d.fieldByName("TWICE")->setValue(d.fieldByName("PRICE")->asFloat() * 2);
+    };
+    latchs->afterPost = [&](Dataset&) {
+        if (GetParam() == ThrowAfterPost::AfterPostHandler) fail();
+    };
+    DataSource source(latchs.get());
+    ThrowingLink link;
+    link.setDataSource(&source);
+    latchs->open();
+    latchs->append();
+    latchs->fieldByName("PRICE")->setValue(7.0);
+    latchs->fieldByName("NAME")->setValue("Готово");
+    armed = true;
+    link.armed = GetParam() == ThrowAfterPost::Notification;
+    EXPECT_THROW(latchs->post(), std::runtime_error);
+    EXPECT_EQ(latchs->state(), DatasetState::Browse);
+    armed = false;
+    link.armed = false;
+    latchs->post();
+    latchs->checkBrowseMode();
+    latchs->first();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LATCHS"), 1);
+    EXPECT_EQ(latchs->recordCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Throwing, PostSafety,
+                         testing::Values(ThrowAfterPost::CalculatedField, ThrowAfterPost::AfterPostHandler,
+                                         ThrowAfterPost::Notification));
+
+TEST_F(DatasetTest, StaleBookmarkRefusesToLand) {
+    for (const char* name : {"Бук", "Дуб"})
+        connection.execute("INSERT INTO LATCHS (NAME, PRICE) VALUES (?, 1)", {QString::fromUtf8(name)});
+    auto latchs = table("LATCHS");
+    latchs->setOrderBy("NAME");
+    latchs->open();
+    latchs->last();
+    const Dataset::Bookmark gone = latchs->bookmark();
+    latchs->first();
+    const Dataset::Bookmark kept = latchs->bookmark();
+    latchs->last();
+    latchs->remove();
+    // New rows take the memory and the place of the deleted one.
+    for (const char* name : {"Ель", "Ива"}) {
+        latchs->append();
+        latchs->fieldByName("NAME")->setValue(QString::fromUtf8(name));
+        latchs->post();
+    }
+    EXPECT_FALSE(latchs->bookmarkValid(gone));
+    EXPECT_THROW(latchs->gotoBookmark(gone), DatasetError);
+    EXPECT_EQ(latchs->fieldByName("NAME")->asString(), "Ива") << "a refused bookmark does not move";
+    EXPECT_TRUE(latchs->bookmarkValid(kept));
+    latchs->gotoBookmark(kept);
+    EXPECT_EQ(latchs->fieldByName("NAME")->asString(), "Бук");
+    EXPECT_FALSE(latchs->bookmarkValid(Dataset::Bookmark{}));
+}
+
+// Locate, sorting and the filter order values alike: for each probe the filter's "=" finds
+// exactly the rows locate can land on, and sorted rows put "<" before them and ">" after.
+struct Probe {
+    const char* field;
+    const char* literal;   // as the filter writes it
+    QVariant value;        // as locate is given it
+    int equal;             // rows equal to it
+};
+
+class ValueOrder : public DatasetTest, public testing::WithParamInterface<Probe> {};
+
+TEST_P(ValueOrder, LocateSortAndFilterAgree) {
+    const QList<QList<QVariant>> rows{
+        {1, QVariant(), QVariant(), QVariant()},
+        {2, 2.0, QString("Дуб"), QDate(2026, 2, 1)},
+        {3, 2.5, QString("дуб"), QDate(2026, 1, 31)},
+        {4, 10.0, QString("ДУБ"), QDate(2025, 12, 31)},
+        {5, -1.0, QString("Ёлка"), QDate(2026, 2, 1)},
+        {6, 1e15, QString(""), QDate(2000, 1, 1)},
+        {7, 9.99, QString("Дуб "), QDate(2026, 2, 2)},
+    };
+    for (const auto& r : rows)
+        connection.execute("INSERT INTO ORDERS (ID_ORDER, SUMMA, CUSTOM_NAME, DATES) VALUES (?, ?, ?, ?)", r);
+    const Probe& p = GetParam();
+    const QString field = QString::fromLatin1(p.field);
+    auto orders = table("ORDERS", "ID_ORDER");
+    orders->setOrderBy("ID_ORDER");
+    orders->open();
+    const int id = orders->fieldByName("ID_ORDER")->index();
+    const auto ids = [&] {
+        QList<int> list;
+        for (int i = 0; i < orders->recordCount(); ++i) list << orders->rowValue(i, id).toInt();
+        return list;
+    };
+    const auto filtered = [&](const QString& op) {
+        orders->setFilter(field + " " + op + " " + QString::fromUtf8(p.literal));
+        orders->setFiltered(true);
+        const QList<int> list = ids();
+        orders->setFiltered(false);
+        return list;
+    };
+    const QList<int> equal = filtered("="), less = filtered("<"), greater = filtered(">");
+    EXPECT_EQ(equal.size(), p.equal);
+    EXPECT_EQ(less.size() + equal.size() + greater.size(), rows.size());
+
+    const bool found = orders->locate(field, p.value);
+    EXPECT_EQ(found, !equal.isEmpty());
+    if (found) {
+        EXPECT_TRUE(equal.contains(orders->fieldByName("ID_ORDER")->asInteger()));
+    }
+
+    orders->sortRows(orders->fieldByName(field), true);
+    const QList<int> sorted = ids();
+    for (int i = 0; i < sorted.size(); ++i) {
+        const QList<int>& expected = i < less.size() ? less : (i < less.size() + equal.size() ? equal : greater);
+        EXPECT_TRUE(expected.contains(sorted[i])) << "row " << i << " is " << sorted[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeValues, ValueOrder,
+    testing::Values(Probe{"SUMMA", "2", 2, 1}, Probe{"SUMMA", "2.50", QString("2,5"), 1},
+                    Probe{"SUMMA", "'10'", 10LL, 1}, Probe{"SUMMA", "NULL", QVariant(), 1},
+                    Probe{"SUMMA", "1000000000000000", QString("1 000 000 000 000 000"), 1},
+                    Probe{"SUMMA", "-1", -1.0, 1}, Probe{"SUMMA", "3", 3, 0},
+                    Probe{"CUSTOM_NAME", "'Дуб'", QString("Дуб"), 1}, Probe{"CUSTOM_NAME", "''", QString(""), 1},
+                    Probe{"CUSTOM_NAME", "NULL", QVariant(), 1}, Probe{"CUSTOM_NAME", "'Е'", QString("Е"), 0},
+                    Probe{"DATES", "'01.02.2026'", QDate(2026, 2, 1), 2},
+                    Probe{"DATES", "'2026-01-31'", QString("31.01.2026"), 1},
+                    Probe{"DATES", "NULL", QVariant(), 1}, Probe{"DATES", "'2026-03-01'", QDate(2026, 3, 1), 0}));
+
 } // namespace
