@@ -441,6 +441,10 @@ QVariant Dataset::rowValue(int row, int fieldIndex) const {
 
 // ---------------------------------------------------------------- navigation
 
+void Dataset::requireWritable() const {
+    if (m_readOnly) throw DatasetError(QString("Набор данных «%1» только для чтения").arg(objectName()));
+}
+
 void Dataset::requireActive() const {
     if (!isActive()) throw DatasetError(QString("Набор данных «%1» закрыт").arg(objectName()));
 }
@@ -641,6 +645,7 @@ void Dataset::checkBrowseMode() {
 
 void Dataset::newRecord(bool append) {
     requireActive();
+    requireWritable();
     checkBrowseMode();
     if (beforeInsert) beforeInsert(*this);
     QList<QVariant> values(qsizetype(m_fieldOrder.size()));
@@ -680,6 +685,7 @@ void Dataset::insert() { newRecord(false); }
 void Dataset::edit() {
     requireActive();
     if (isEditing()) return;
+    requireWritable();
     Record* r = currentRecord();
     if (!r) {
         insert();
@@ -815,6 +821,7 @@ void Dataset::remove() {
         cancel();
         return;
     }
+    requireWritable();
     Record* r = currentRecord();
     if (!r) throw DatasetError(QStringLiteral("Нет записей для удаления"));
     if (m_state == DatasetState::Edit) {

@@ -120,6 +120,9 @@ public:
     // Ends a pending edit or insert: a modified record is posted, an unmodified one cancelled.
     void checkBrowseMode();
     bool isModified() const { return m_modified; }
+    // A read-only dataset refuses edit, insert, append and delete.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
 
     // --- client-side filter: "(ID_PARENT = 17)", "(F) AND (ID_PARENT = 17)", comparisons
     // (= <> < > <= >=) of fields with numbers, 'text' or NULL, joined by AND, OR, NOT.
@@ -165,6 +168,7 @@ private:
 
     void requireActive() const;
     void requireBrowse() const;
+    void requireWritable() const;
     QString selectSql(bool oneRecord) const;
     QList<QVariant> selectParams() const;
     void bindFields(const QList<fb::Column>& columns);
@@ -218,6 +222,7 @@ private:
 
     DatasetState m_state = DatasetState::Inactive;
     bool m_modified = false;
+    bool m_readOnly = false;
     QList<QVariant> m_backup;          // the record as it was before edit
     QList<QVariant>* m_calcValues = nullptr;   // the values a calculation works on
     const PackedRecord* m_calcSource = nullptr; // where its data fields are, when stored

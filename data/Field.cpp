@@ -122,8 +122,9 @@ QString Field::formatValue(const QVariant& v) const {
 
 QString Field::displayText() const { return formatValue(value()); }
 
-QString Field::editText() const {
-    const QVariant v = value();
+QString Field::editText() const { return editTextOf(value()); }
+
+QString Field::editTextOf(const QVariant& v) const {
     if (!v.isValid() || v.isNull()) return QString();
     if (isNumeric()) {
         QString format = m_editFormat.isEmpty() ? m_displayFormat : m_editFormat;

@@ -83,6 +83,7 @@ public:
     // without grouping).
     QString displayText() const;
     QString editText() const;
+    QString editTextOf(const QVariant& value) const;   // of any row's value
     // Parses text typed by the operator into the field's type; throws DatasetError when the
     // text is not a value of that type.
     void setText(const QString& text);

@@ -1,45 +1,44 @@
 #include "widgets/DBGrid.h"
 
 #include "data/Dataset.h"
+#include "data/ScopeExit.h"
 #include "platform/Dialogs.h"
+#include "widgets/GridCellDelegate.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
+#include <QItemSelectionModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
-// Draws a cell as one line of text: the selection or the cell's background, then the text,
-// shortened with "…" when the column is too narrow. A grid repaints many cells at a time, and
-// the general item drawing lays every text out several times over.
-class CellDelegate : public QStyledItemDelegate {
+// The view's current row moves only when the grid lets it leave its row: a pending edit is
+// posted first, and a refused post keeps the row (and its open editor).
+class RowGate : public QItemSelectionModel {
 public:
-    CellDelegate(DBGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyleOptionViewItem opt = option;
-        opt.index = index;
-        opt.text = index.data(Qt::DisplayRole).toString();
-        opt.displayAlignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
-        if (m_grid->onDrawColumnCell &&
-            m_grid->onDrawColumnCell(painter, opt, index.row(), m_grid->model()->fieldAt(index.column())))
-            return;
-        const bool selected = opt.state & QStyle::State_Selected;
-        if (selected) painter->fillRect(opt.rect, opt.palette.brush(QPalette::Highlight));
-        else if (opt.backgroundBrush.style() != Qt::NoBrush) painter->fillRect(opt.rect, opt.backgroundBrush);
-        if (opt.text.isEmpty()) return;
-        const QRect area = opt.rect.adjusted(3, 0, -3, 0);
-        painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(area, int(opt.displayAlignment) | Qt::TextSingleLine,
-                          opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, area.width()));
+    RowGate(QAbstractItemModel* model, QObject* parent, std::function<bool()> leave)
+        : QItemSelectionModel(model, parent), m_leave(std::move(leave)) {}
+    void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override {
+        if (index.isValid() && currentIndex().isValid() && index.row() != currentIndex().row() && !m_leave()) return;
+        const auto moving = setForScope(m_moving, true);
+        QItemSelectionModel::setCurrentIndex(index, command);
     }
+    void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override {
+        // A click on a row the grid did not let the cursor move to selects nothing either.
+        if (!m_moving && currentIndex().isValid())
+            for (const QModelIndex& i : selection.indexes())
+                if (i.row() != currentIndex().row()) return;
+        QItemSelectionModel::select(selection, command);
+    }
+    using QItemSelectionModel::select;
 
 private:
-    DBGrid* m_grid;
+    std::function<bool()> m_leave;
+    bool m_moving = false;
 };
 
 // The record indicator: a column of row titles of a fixed width. Its size hint is that width;
@@ -89,7 +88,11 @@ DBGrid::DBGrid(QWidget* parent) : QWidget(parent), m_model(new DatasetModel(this
     m_view->setObjectName("GridView");
     m_view->setVerticalHeader(new RecordIndicator(m_view));
     m_view->setModel(m_model);
-    m_view->setItemDelegate(new CellDelegate(this));
+    QItemSelectionModel* plain = m_view->selectionModel();
+    m_view->setSelectionModel(new RowGate(m_model, m_view, [this] { return leaveRow(); }));
+    delete plain;
+    m_delegate = new GridCellDelegate(this);
+    m_view->setItemDelegate(m_delegate);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -124,6 +127,16 @@ DBGrid::DBGrid(QWidget* parent) : QWidget(parent), m_model(new DatasetModel(this
         updateCount();
     });
     connect(m_model, &DatasetModel::columnsChanged, this, &DBGrid::applyColumnWidths);
+    // Before a post, from wherever it comes, the open editor's text goes into its field.
+    m_model->onUpdateRecord = [this] {
+        const Dataset* d = dataset();
+        if (d && m_delegate->editorIndex().row() == d->recNo()) m_delegate->commit();
+    };
+    // Back in Browse with text still typed: the dataset dropped it (cancel).
+    connect(m_model, &DatasetModel::stateChanged, this, [this] {
+        const Dataset* d = dataset();
+        if (d && !d->isEditing()) m_delegate->revert();
+    });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &DBGrid::updateCount);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DBGrid::updateCount);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -132,6 +145,26 @@ DBGrid::DBGrid(QWidget* parent) : QWidget(parent), m_model(new DatasetModel(this
     connect(m_view, &QTableView::doubleClicked, this, [this] { emit rowDoubleClicked(); });
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { findText(text, false); });
     connect(m_search, &QLineEdit::returnPressed, this, [this] { findText(m_search->text(), true); });
+}
+
+void DBGrid::setReadOnly(bool readOnly) {
+    m_model->setReadOnly(readOnly);
+    m_view->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                     : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                           QAbstractItemView::AnyKeyPressed);
+}
+
+bool DBGrid::isReadOnly() const { return m_model->isReadOnly(); }
+
+bool DBGrid::leaveRow() {
+    Dataset* d = dataset();
+    if (m_syncing || !d || !d->isActive() || (!d->isEditing() && !m_delegate->isTyped())) return true;
+    const bool left = guarded([&] {
+        if (m_delegate->editorIndex().row() == d->recNo()) m_delegate->commit();
+        d->checkBrowseMode();
+    });
+    if (!left) m_delegate->focusEditor();
+    return left;
 }
 
 void DBGrid::setDataSource(DataSource* source) { m_model->setDataSource(source); }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The grid over a dataset: a read-only table whose selected row is the dataset's current
-// record, with a record indicator, sorting of the rows read by a title click (a second click
+// The grid over a dataset: a table whose selected row is the dataset's current record, with a
+// record indicator, sorting of the rows read by a title click (a second click
 // reverses), a one-line search bar above the rows and the number of records below them.
 
 #include "widgets/DatasetModel.h"
@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class GridCellDelegate;
 class QLabel;
 class QLineEdit;
 class QTableView;
@@ -26,6 +27,13 @@ public:
     explicit DBGrid(QWidget* parent = nullptr);
 
     void setDataSource(DataSource* source);
+    // A grid is read-only until setReadOnly(false). An editable grid edits its cells in place
+    // (typing, F2 or a double click opens a cell; see DatasetModel::flags for which cells),
+    // posts the row when the operator leaves it, and keeps the cell editor with the typed text
+    // when the field or the post refuses it. A lookup column (GridColumn::lookupSource) edits
+    // through a combo of the list's values.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const;
     DataSource* dataSource() const { return m_model->dataSource(); }
     Dataset* dataset() const { return m_model->dataset(); }
     // A column naming a field the dataset does not have throws DatasetError (see
@@ -61,8 +69,10 @@ private:
     void viewRowChanged(const QModelIndex& current);
     void updateCount();
     void applyColumnWidths();
+    bool leaveRow();
 
     DatasetModel* m_model;
+    GridCellDelegate* m_delegate;
     QTableView* m_view;
     QWidget* m_searchBar;
     QLineEdit* m_search;

@@ -1,5 +1,6 @@
 #include "widgets/DatasetModel.h"
 
+#include "data/CompareValues.h"
 #include "data/Dataset.h"
 
 #include <utility>
@@ -43,7 +44,14 @@ std::vector<Field*> DatasetModel::resolveFields() const {
             if (f->isVisible()) fields.push_back(f);
         return fields;
     }
-    for (const GridColumn& c : m_columns) fields.push_back(d->requireField(c.fieldName));
+    for (const GridColumn& c : m_columns) {
+        fields.push_back(d->requireField(c.fieldName));
+        if (!c.lookupSource) continue;
+        Dataset* list = c.lookupSource->dataset();
+        if (!list) throw DatasetError(QString("Список поля «%1» не связан с набором данных").arg(c.fieldName));
+        list->requireField(c.lookupKeyField);
+        list->requireField(c.lookupListField);
+    }
     return fields;
 }
 
@@ -104,9 +112,11 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (!f || !d || index.row() >= m_rows) return {};
     switch (role) {
     case Qt::DisplayRole:
+        if (isLookup(index.column())) return lookupText(index.column(), d->rowValue(index.row(), f->index()));
         return f->formatValue(d->rowValue(index.row(), f->index()));
     case Qt::EditRole:
-        return d->rowValue(index.row(), f->index());
+        if (isLookup(index.column())) return lookupText(index.column(), d->rowValue(index.row(), f->index()));
+        return f->editTextOf(d->rowValue(index.row(), f->index()));
     case Qt::TextAlignmentRole:
         return f->isNumeric() ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     default:
@@ -140,6 +150,93 @@ void DatasetModel::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent)) return;
     dataset()->fetchMore(FetchBlock);
     syncRowCount();
+}
+
+void DatasetModel::setReadOnly(bool readOnly) {
+    m_readOnly = readOnly;
+    if (m_rows > 0) emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    const Field* f = fieldAt(index.column());
+    const Dataset* d = dataset();
+    if (!m_readOnly && f && d && d->isActive() && !d->isReadOnly() && !f->isReadOnly() && !f->isCalculated() &&
+        f->type() != FieldType::Blob)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole) return false;
+    try {
+        setCellText(index, value.toString());
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void DatasetModel::setCellText(const QModelIndex& index, const QString& text) {
+    Dataset* d = dataset();
+    Field* f = fieldAt(index.column());
+    if (!d || !f || index.row() < 0 || index.row() >= m_rows) return;
+    if (!(flags(index) & Qt::ItemIsEditable))
+        throw DatasetError(QString("Поле «%1» нельзя изменить").arg(f->displayLabel()));
+    if (d->recNo() != index.row()) d->setRecNo(index.row());
+    if (!d->isEditing() && text == index.data(Qt::EditRole).toString()) return;
+    if (!isLookup(index.column())) {
+        d->edit();
+        f->setText(text);
+        return;
+    }
+    Dataset* list = m_columns[index.column()].lookupSource->dataset();
+    const Field* key = lookupField(index.column(), true);
+    const Field* shown = lookupField(index.column(), false);
+    QVariant value;
+    if (!text.isEmpty()) {
+        list->fetchAll();
+        int row = 0;
+        while (row < list->recordCount() && shown->formatValue(list->rowValue(row, shown->index())) != text) ++row;
+        if (row == list->recordCount())
+            throw DatasetError(QString("«%1» нет в списке поля «%2»").arg(text, f->displayLabel()));
+        value = list->rowValue(row, key->index());
+    }
+    d->edit();
+    f->setValue(value);
+}
+
+Field* DatasetModel::lookupField(int column, bool key) const {
+    if (column < 0 || column >= int(m_columns.size()) || !m_columns[column].lookupSource) return nullptr;
+    Dataset* list = m_columns[column].lookupSource->dataset();
+    if (!list || !list->isActive()) return nullptr;
+    const Field* f = list->findField(key ? m_columns[column].lookupKeyField : m_columns[column].lookupListField);
+    return f && f->index() >= 0 ? const_cast<Field*>(f) : nullptr;
+}
+
+QString DatasetModel::lookupText(int column, const QVariant& key) const {
+    const Field* keyField = lookupField(column, true);
+    const Field* shown = lookupField(column, false);
+    if (!keyField || !shown || isNullValue(key)) return QString();
+    if (keyField == shown) return shown->formatValue(key);
+    const Dataset* list = shown->dataset();
+    for (int row = 0; row < list->recordCount(); ++row)
+        if (sameValues(list->rowValue(row, keyField->index()), key)) return shown->formatValue(list->rowValue(row, shown->index()));
+    return QString();
+}
+
+QStringList DatasetModel::lookupTexts(int column) const {
+    QStringList texts;
+    const Field* shown = lookupField(column, false);
+    if (!shown) return texts;
+    Dataset* list = shown->dataset();
+    list->fetchAll();
+    for (int row = 0; row < list->recordCount(); ++row) texts << shown->formatValue(list->rowValue(row, shown->index()));
+    return texts;
+}
+
+void DatasetModel::updateRecord() {
+    if (onUpdateRecord) onUpdateRecord();
 }
 
 void DatasetModel::activeChanged() { rebuild(); }
@@ -191,4 +288,5 @@ void DatasetModel::dataSetScrolled(int) {
 void DatasetModel::editingChanged() {
     const Dataset* d = dataset();
     if (d && d->recNo() >= 0 && d->recNo() < m_rows) emit headerDataChanged(Qt::Vertical, d->recNo(), d->recNo());
+    emit stateChanged();
 }

@@ -10,6 +10,9 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 #include <vector>
 
@@ -18,7 +21,13 @@ class Field;
 struct GridColumn {
     QString fieldName;
     QString title = {};   // empty: the field's label
-    int width = 0;     // pixels; 0: from the field's display width
+    int width = 0;        // pixels; 0: from the field's display width
+    // A lookup column: its cell editor is a combo of the list dataset's lookupListField
+    // values; choosing one stores that list row's lookupKeyField value into the field (both
+    // NAME for the copied names of the reference books).
+    DataSource* lookupSource = nullptr;
+    QString lookupKeyField = {};
+    QString lookupListField = {};
 };
 
 class DatasetModel : public QAbstractTableModel, private DataLink {
@@ -45,9 +54,31 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
+    // --- editing. A read-only model (the default) edits nothing; otherwise a cell is editable
+    // when its dataset is not read-only and its field is a data field that is not read-only.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // EditRole: the text the operator edits. Writes through setCellText; false when refused.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Writes text typed into a cell: the dataset moves to the cell's row (ending a pending
+    // edit there), goes into edit and the field takes the text (a lookup column: the key of
+    // the list row showing it). Text equal to the cell's own changes nothing. Throws
+    // DataError when the row cannot be left or the field refuses the text.
+    void setCellText(const QModelIndex& index, const QString& text);
+    // The texts a lookup column offers (empty for other columns).
+    QStringList lookupTexts(int column) const;
+    bool isLookup(int column) const { return lookupField(column, false) != nullptr; }
+
+    // Called first when the dataset starts a post or a browse-mode check: the grid writes its
+    // open editor into the field. May throw to stop the post.
+    std::function<void()> onUpdateRecord;
+
 signals:
     // The dataset's current row moved (or the rows were re-read).
     void currentRowChanged(int row);
+    // The dataset's state changed (browse, edit, insert).
+    void stateChanged();
     // Other fields are shown than before (the first opening, new columns, another dataset):
     // the grid sizes its columns anew.
     void columnsChanged();
@@ -61,6 +92,9 @@ private:
     void rowInserted(int row) override;
     void rowRemoved(int row) override;
     void layoutChanged() override;
+    void updateRecord() override;
+    Field* lookupField(int column, bool key) const;
+    QString lookupText(int column, const QVariant& key) const;
 
     void rebuild();
     void syncRowCount();
@@ -71,4 +105,5 @@ private:
     std::vector<Field*> m_fields;
     std::vector<Field*> m_announcedFields;
     int m_rows = 0;
+    bool m_readOnly = true;
 };

@@ -9,7 +9,10 @@
 #include "widgets/DBNavigator.h"
 #include "widgets/StatusPane.h"
 
+#include <QComboBox>
 #include <QDateTime>
+#include <QLineEdit>
+#include <QTest>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableView>
@@ -147,6 +150,121 @@ TEST_F(WidgetsTest, UnknownGridColumnIsAnErrorAtSetUp) {
     later.setColumns({{"NAME"}, {"NO_SUCH_FIELD"}});
     EXPECT_THROW(closed.open(), DatasetError);
     EXPECT_FALSE(closed.isActive());
+}
+
+// The cell editor open in a grid's view, if any.
+template <typename Editor> Editor* cellEditor(DBGrid& grid) {
+    for (Editor* e : grid.view()->viewport()->findChildren<Editor*>())
+        if (e->isVisible()) return e;
+    return nullptr;
+}
+
+TEST_F(WidgetsTest, EditableGridPostsOnLeavingTheRowAndKeepsItsEditorOnAFailedPost) {
+    DBGrid grid;
+    grid.setDataSource(&source);
+    grid.setColumns({{"NAME"}, {"PRICE"}});
+    grid.setReadOnly(false);
+    grid.resize(400, 300);
+    grid.show();
+    grid.activateWindow();
+    QTableView* view = grid.view();
+    QAbstractItemModel* model = view->model();
+
+    // Typing into a cell opens the row; leaving the row posts it.
+    view->setCurrentIndex(model->index(0, 1));
+    view->edit(model->index(0, 1));
+    auto* editor = cellEditor<QLineEdit>(grid);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "250");
+    EXPECT_EQ(furn.state(), DatasetState::Edit);
+    QTest::keyClick(editor, Qt::Key_Down);
+    EXPECT_EQ(furn.state(), DatasetState::Browse);
+    EXPECT_EQ(furn.recNo(), 1);
+    EXPECT_EQ(view->currentIndex().row(), 1);
+    EXPECT_EQ(connection.query("SELECT PRICE FROM LATCHS WHERE NAME = 'Бук'").value(0).value(0).toDouble(), 250.0);
+
+    // A new row without its required name: the post fails, the row and its editor stay.
+    furn.append();
+    ASSERT_EQ(view->currentIndex().row(), 3);
+    view->setCurrentIndex(model->index(3, 1));
+    view->edit(model->index(3, 1));
+    editor = cellEditor<QLineEdit>(grid);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "12");
+    view->setCurrentIndex(model->index(0, 1));   // as a click on another row
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().last().request.text.contains("NAME")) << dialogs.messages().last().request.text.toStdString();
+    EXPECT_EQ(furn.state(), DatasetState::Insert);
+    EXPECT_EQ(view->currentIndex().row(), 3);
+    ASSERT_EQ(cellEditor<QLineEdit>(grid), editor) << "the editor stays open";
+    EXPECT_EQ(editor->text(), "12");
+    EXPECT_DOUBLE_EQ(furn.fieldByName("PRICE")->asFloat(), 12.0);
+
+    // A text the field refuses keeps the editor too.
+    editor->selectAll();
+    QTest::keyClicks(editor, "12x");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(cellEditor<QLineEdit>(grid), editor);
+    EXPECT_EQ(editor->text(), "12x");
+    editor->selectAll();
+    QTest::keyClicks(editor, "12");
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    view->setCurrentIndex(model->index(3, 0));
+    view->edit(model->index(3, 0));
+    editor = cellEditor<QLineEdit>(grid);
+    ASSERT_NE(editor, nullptr);
+    editor->insert("Клён");
+    emit editor->textEdited(editor->text());
+    view->setCurrentIndex(model->index(0, 0));
+    EXPECT_EQ(furn.state(), DatasetState::Browse);
+    EXPECT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(connection.query("SELECT PRICE FROM LATCHS WHERE NAME = 'Клён'").value(0).value(0).toDouble(), 12.0);
+
+    // Read-only fields and grids edit nothing.
+    furn.fieldByName("PRICE")->setReadOnly(true);
+    EXPECT_FALSE(model->flags(model->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
+    grid.setReadOnly(true);
+    EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
+}
+
+TEST_F(WidgetsTest, LookupColumnStoresTheChosenName) {
+    for (const char* name : {"Петля А", "Петля Б"})
+        connection.execute("INSERT INTO HINGES (NAME, PRICE) VALUES (?, 1)", {QString::fromUtf8(name)});
+    Dataset hinges{"T_Hinge"};
+    hinges.setConnection(&connection);
+    hinges.setTableName("HINGES");
+    hinges.setOrderBy("NAME");
+    hinges.open();
+    DataSource hingeSource(&hinges);
+    DBGrid grid;
+    grid.setDataSource(&source);
+    GridColumn lookup{"NAME"};
+    lookup.lookupSource = &hingeSource;
+    lookup.lookupKeyField = "NAME";
+    lookup.lookupListField = "NAME";
+    grid.setColumns({lookup, {"PRICE"}});
+    grid.setReadOnly(false);
+    grid.show();
+    QTableView* view = grid.view();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    view->edit(view->model()->index(0, 0));
+    auto* combo = cellEditor<QComboBox>(grid);
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 2);
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_EQ(furn.fieldByName("NAME")->asString(), "Петля Б");
+    furn.post();
+    EXPECT_EQ(connection.query("SELECT COUNT(*) FROM LATCHS WHERE NAME = 'Петля Б'").value(0).value(0).toInt(), 1);
+
+    GridColumn wrong = lookup;
+    wrong.lookupListField = "NO_SUCH";
+    EXPECT_THROW(grid.setColumns({wrong}), DatasetError);
 }
 
 TEST(ClockPane, DateAndRussianWeekday) {
