@@ -430,7 +430,7 @@ void Dataset::setActiveValue(Field* field, const QVariant& value) {
     // The calculated fields that follow the change are changed fields too: their controls
     // show the new values at once.
     for (Field* f : m_fieldOrder)
-        if (f->isCalculated() && !sameValue(before.value(f->index()), values.value(f->index())))
+        if (f->isCalculated() && !sameValues(before.value(f->index()), values.value(f->index())))
             notify(DataEvent::RecordChanged, f);
 }
 
