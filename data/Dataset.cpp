@@ -699,6 +699,10 @@ void Dataset::edit() {
 void Dataset::post() {
     requireActive();
     if (!isEditing()) return;
+    if (postUnit && !m_inPostUnit) {
+        postAsUnit();
+        return;
+    }
     notify(DataEvent::UpdateRecord);
     if (beforePost) beforePost(*this);
     Record& r = *currentRecord();
@@ -723,6 +727,31 @@ void Dataset::post() {
         recalculate(r);
     }
     if (afterPost) afterPost(*this);
+}
+
+void Dataset::postAsUnit() {
+    // What the controls hold is part of the record that a failed unit gives back.
+    notify(DataEvent::UpdateRecord);
+    Record* record = currentRecord();
+    const DatasetState state = m_state;
+    const QList<QVariant> values = record->data.values();
+    const QList<QVariant> backup = m_backup;
+    const bool modified = m_modified;
+    m_inPostUnit = true;
+    try {
+        postUnit(*this, [this] { post(); });
+    } catch (...) {
+        m_inPostUnit = false;
+        if (m_state == DatasetState::Browse && currentRecord() == record) {
+            record->data.assign(values);
+            m_backup = backup;
+            m_modified = modified;
+            setState(state);
+            notify(DataEvent::DataSetChanged);
+        }
+        throw;
+    }
+    m_inPostUnit = false;
 }
 
 void Dataset::postInsert(Record& record) {

@@ -85,6 +85,13 @@ public:
     Handler beforeInsert, afterInsert, beforePost, afterPost, afterCancel, beforeDelete,
         afterDelete, afterScroll, afterOpen, beforeClose, onCalcFields;
 
+    // A post as one unit of work with what its handlers write. When set, post() runs its
+    // statement and the after-post handler as work() inside postUnit(*this, work): the owner
+    // opens an fb::Transaction around work(), for instance. When the unit throws, nothing of it
+    // is stored and the record is back in its insert or edit state with the operator's input,
+    // as after a failed statement.
+    std::function<void(Dataset&, const std::function<void()>& work)> postUnit;
+
     // --- life
     void open();
     void close();
@@ -184,6 +191,7 @@ private:
     void moveTo(int row, bool notifyAlways = false);
     void setState(DatasetState state);
     void newRecord(bool append);
+    void postAsUnit();
     void postInsert(Record& record);
     void postUpdate(Record& record);
     QString whereForRecord(const Record& record, const QList<QVariant>& original,
@@ -223,6 +231,7 @@ private:
     DatasetState m_state = DatasetState::Inactive;
     bool m_modified = false;
     bool m_readOnly = false;
+    bool m_inPostUnit = false;
     QList<QVariant> m_backup;          // the record as it was before edit
     QList<QVariant>* m_calcValues = nullptr;   // the values a calculation works on
     const PackedRecord* m_calcSource = nullptr; // where its data fields are, when stored

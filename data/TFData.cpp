@@ -77,6 +77,9 @@ TFData::TFData(const QString& appDir, QObject* parent) : QObject(parent), m_appD
 
     T_Order->afterInsert = [this](Dataset& d) { T_OrderAfterInsert(d); };
     T_Order->afterPost = [this](Dataset& d) { T_OrderAfterPost(d); };
+    T_Order->postUnit = [this](Dataset&, const std::function<void()>& post) {
+        T_OrderPostUnit(post);
+    };
     T_Order->afterCancel = [this](Dataset& d) { T_OrderAfterCancel(d); };
     T_Order->onCalcFields = [this](Dataset& d) { T_OrderCalcFields(d); };
     T_Doors->onCalcFields = [this](Dataset& d) { T_DoorsCalcFields(d); };
@@ -331,13 +334,37 @@ void TFData::T_OrderAfterInsert(Dataset&) {
     NewOrderPending = true;
 }
 
+// A new order and the advance of the number counter land together: the order's INSERT and the
+// CFG update of T_OrderAfterPost run in one transaction, so a failure or a kill between them
+// neither loses the counter nor repeats a number. When any of it fails nothing is stored, the
+// order stays in insert with the operator's input, NewOrderPending stays set and T_Cfg is out
+// of edit, showing what the database holds.
+void TFData::T_OrderPostUnit(const std::function<void()>& post) {
+    if (!NewOrderPending) {
+        post();
+        return;
+    }
+    try {
+        fb::inTransaction(Conn1, post);
+    } catch (...) {
+        NewOrderPending = true;
+        T_Cfg->cancel();
+        try {
+            T_Cfg->refresh(); // a row posted in the unit that was rolled back
+        } catch (...) {
+            // The unit's own error is the one to show.
+        }
+        throw;
+    }
+}
+
 void TFData::T_OrderAfterPost(Dataset&) {
-    const bool pending = NewOrderPending;
+    if (NewOrderPending) {
+        T_Cfg->edit(); // an empty CFG gets its row here
+        T_CfgNUMBERS->setValue(T_OrderNUMBERS->value());
+        T_Cfg->post();
+    }
     NewOrderPending = false;
-    if (!pending) return;
-    T_Cfg->edit();   // an empty CFG gets its row here
-    T_CfgNUMBERS->setValue(T_OrderNUMBERS->value());
-    T_Cfg->post();
 }
 
 void TFData::T_OrderAfterCancel(Dataset&) { NewOrderPending = false; }

@@ -89,6 +89,7 @@ private:
     void Conn1AfterConnect();
     void Conn1AfterDisconnect();
     void T_OrderAfterInsert(Dataset&);
+    void T_OrderPostUnit(const std::function<void()>& post);
     void T_OrderAfterPost(Dataset&);
     void T_OrderAfterCancel(Dataset&);
     void T_OrderCalcFields(Dataset&);

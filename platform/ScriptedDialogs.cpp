@@ -3,6 +3,12 @@
 #include <QCoreApplication>
 #include <QDialog>
 
+namespace {
+
+const char* const ShowingProperty = "scriptedDialogsShowing";
+
+} // namespace
+
 ScriptedDialogs::ScriptedDialogs(bool install) : m_installed(install) {
     if (m_installed) {
         m_previous = &dialogs();
@@ -46,10 +52,18 @@ int ScriptedDialogs::runModal(QDialog* window) {
         const ModalScript script = m_modalScripts.dequeue();
         record.scripted = true;
         window->setResult(0);
+        window->setProperty(ShowingProperty, true);
         window->show();
         QCoreApplication::processEvents();
+        // The window is hidden again however the script ends.
+        struct Hide {
+            QDialog* window;
+            ~Hide() {
+                window->hide();
+                window->setProperty(ShowingProperty, false);
+            }
+        } hide{window};
         record.result = script(window);
-        window->hide();
     } else {
         record.result = QDialog::Rejected;
     }
@@ -75,6 +89,10 @@ QString ScriptedDialogs::askFile(const FileRequest& request, bool save) {
     }
     m_files << record;
     return record.answer;
+}
+
+bool ScriptedDialogs::isShowing(const QWidget* window) {
+    return window && window->property(ShowingProperty).toBool();
 }
 
 QStringList ScriptedDialogs::messageTexts() const {

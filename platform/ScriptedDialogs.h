@@ -60,6 +60,9 @@ public:
     const QList<File>& files() const { return m_files; }
 
     QStringList messageTexts() const;
+    // Whether window is being shown to a script right now (a test run's watchdog for boxes
+    // nobody scripted leaves it alone).
+    static bool isShowing(const QWidget* window);
     // Scripted answers not yet used, of every kind.
     qsizetype pendingAnswers() const;
     void clear();

@@ -1,12 +1,15 @@
 // The data module's rules over a real embedded database.
 
 #include "data/TFData.h"
+#include "tests/support/Printers.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -77,6 +80,83 @@ TEST_F(TFDataTest, EmptyCfgGivesNumberOneAndPostingCreatesTheRow) {
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].value(0).toInt(), 1);
 }
+
+// What makes posting a new order fail, before or after its row is written.
+struct NewOrderFailureCase {
+    const char* name;
+    const char* ddl;  // run before connecting, or nullptr
+    bool lockCfgRow;  // another connection holds the CFG row in an open transaction
+};
+
+class NewOrderUnitTest : public TFDataTest,
+                         public testing::WithParamInterface<NewOrderFailureCase> {};
+
+// The order and the counter land together or not at all: when either step fails neither is
+// stored, the order keeps its input in insert, NewOrderPending stays set and T_Cfg is out of
+// edit with the stored counter. Once the cause is gone the same order posts.
+TEST_P(NewOrderUnitTest, FailureStoresNeitherTheOrderNorTheCounter) {
+    const NewOrderFailureCase& c = GetParam();
+    setCfgNumbers(41);
+    data.disconnectDatabase();
+    fb::Connection other;
+    other.open(db.params());
+    if (c.ddl) other.execute(QString::fromUtf8(c.ddl));
+    connect();
+    std::optional<fb::Transaction> lock;
+    if (c.lockCfgRow) {
+        lock.emplace(other);
+        other.execute("UPDATE CFG SET NAME = 'занято'");
+    }
+    const auto orders = [&] {
+        return data.Conn1.query("SELECT COUNT(*) FROM ORDERS").value(0).value(0).toInt();
+    };
+    const int before = orders();
+
+    data.T_Order->append();
+    data.T_OrderNUMBERS->setValue(100);
+    data.T_OrderCUSTOM_NAME->setValue(QStringLiteral("Петров"));
+    EXPECT_THROW(data.T_Order->post(), std::exception);
+
+    EXPECT_EQ(before, orders());
+    EXPECT_EQ(41, cfgNumbers());
+    EXPECT_TRUE(data.NewOrderPending);
+    EXPECT_EQ(DatasetState::Browse, data.T_Cfg->state());
+    EXPECT_EQ(41, data.T_CfgNUMBERS->asInteger());
+    EXPECT_EQ(DatasetState::Insert, data.T_Order->state());
+    EXPECT_EQ(100, data.T_OrderNUMBERS->asInteger());
+    EXPECT_EQ(QStringLiteral("Петров"), data.T_OrderCUSTOM_NAME->asString());
+
+    lock.reset();
+    data.T_OrderNUMBERS->setValue(99);
+    data.T_Order->post();
+    EXPECT_FALSE(data.NewOrderPending);
+    EXPECT_EQ(99, cfgNumbers());
+    EXPECT_EQ(99, data.T_CfgNUMBERS->asInteger());
+    EXPECT_EQ(before + 1, orders());
+    EXPECT_EQ(1, data.Conn1
+                     .query("SELECT COUNT(*) FROM ORDERS WHERE NUMBERS = 99 AND CUSTOM_NAME = ?",
+                            {QStringLiteral("Петров")})
+                     .value(0)
+                     .value(0)
+                     .toInt());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewOrderUnitTest,
+    testing::Values(
+        NewOrderFailureCase{"counterRefusedByACheck",
+                            "ALTER TABLE CFG ADD CONSTRAINT CFG_NUMBERS_LIMIT CHECK (NUMBERS < 100)",
+                            false},
+        NewOrderFailureCase{"counterRefusedByATrigger",
+                            "CREATE TRIGGER CFG_GUARD FOR CFG BEFORE UPDATE AS BEGIN "
+                            "IF (NEW.NUMBERS >= 100) THEN NEW.PASS = 'слишком длинный пароль'; END",
+                            false},
+        NewOrderFailureCase{"counterRowLockedByAnotherConnection", nullptr, true},
+        NewOrderFailureCase{"orderRefused",
+                            "ALTER TABLE ORDERS ADD CONSTRAINT ORDERS_NUMBERS_LIMIT CHECK "
+                            "(NUMBERS < 100)",
+                            false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TFDataTest, StatusTexts) {
     const struct {
