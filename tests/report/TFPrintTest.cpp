@@ -1,15 +1,11 @@
 // The specification of the current order, prepared from the installation's template over the
-// demo database: what the pages say, how fresh the data is, and where the command is reached.
+// demo database: what the pages say and how fresh the data is. (The main window's commands
+// that print it are tested with the main window.)
 
 #include "SpecificationFixture.h"
 
-#include "app/Startup.h"
-#include "app/TFMain.h"
-#include "platform/SettingsStore.h"
 #include "report/engine/ReportPreview.h"
 
-#include <QAction>
-#include <QTreeWidget>
 
 namespace {
 
@@ -158,38 +154,3 @@ TEST_F(SpecificationTest, FailedPostIsShownAndNothingIsPrepared) {
     data.T_Doors->cancel();
 }
 
-// The main window's print menu, toolbar menu, grid menu and tree node all print.
-TEST(SpecificationCommand, ReachedFromEveryPrintEntryOfTheMainWindow) {
-    TestDatabase db{true};
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTOR_INSTALL_DIR "/Vantor.frf"),
-                            QDir(db.dir()).filePath(TFPrint::TemplateFile)));
-    ScriptedDialogs dialogs{true};
-    SettingsStore store(db.dir() + "/settings.ini");
-    store.writeString("BASE", "DATABASE", db.path());
-    Startup startup(StartupOptions{db.dir() + "/settings.ini", db.dir(), db.dir()});
-    ASSERT_TRUE(startup.run());
-    TFMain* main = startup.mainWindow();
-    ASSERT_NE(startup.print(), nullptr);
-    ASSERT_TRUE(startup.data()->T_Order->locate("ID_ORDER", 5));
-
-    const auto printed = [&] {
-        const bool shown =
-            dialogs.modals().size() == 1 && dialogs.modals()[0].windowName == "ReportPreview" &&
-            startup.print()->Rep1.prepared().texts().contains("Федорова Елена Викторовна");
-        dialogs.clear();
-        return shown;
-    };
-    dialogs.clear();
-    for (QAction* item : {main->N_PR_SP, main->N1, main->N20}) {
-        item->trigger();
-        EXPECT_TRUE(printed()) << item->objectName().toStdString();
-    }
-    const auto nodes =
-        main->Tree1->findItems("Спецификация", Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(nodes.size(), 1);
-    main->Tree1->setCurrentItem(nodes[0]);
-    main->treeClick();
-    EXPECT_TRUE(printed());
-    dialogs.answerMessage(MessageButton::Yes);
-    main->close();
-}
