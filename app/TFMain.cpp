@@ -2,6 +2,7 @@
 
 #include "app/SFDates.h"
 #include "catalog/TFModel.h"
+#include "data/OrderStatus.h"
 #include "data/TFData.h"
 #include "order/TFOrder.h"
 #include "platform/Dialogs.h"
@@ -32,19 +33,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
-
-const QString AllOrders = QStringLiteral("Все");
-const QString NewOrders = QStringLiteral("Новые");
-const QString WorkOrders = QStringLiteral("Рабочие");
-const QString ClosedOrders = QStringLiteral("Завершенные");
-
-QString conditionFor(const QString& node) {
-    if (node == NewOrders) return QStringLiteral("STATUS=0");
-    if (node == WorkOrders) return QStringLiteral("STATUS=10");
-    if (node == ClosedOrders) return QStringLiteral("STATUS=20");
-    return QString();
-}
 
 QAction* makeAction(QObject* parent, const char* name, const QString& text) {
     auto* a = new QAction(text, parent);
@@ -106,6 +97,7 @@ TFMain::TFMain(SettingsStore& store, const QString& appDir, QWidget* parent)
     buildGrid();
     buildToolbar();
     buildMenu();
+    fillTree();
     buildStatusBar();
     connectCommands();
 
@@ -124,26 +116,39 @@ void TFMain::buildTree() {
     Tree1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Tree1->setIconSize(QSize(34, 34));
     Tree1->setMinimumWidth(120);
+    connect(Tree1, &QTreeWidget::currentItemChanged, this, &TFMain::treeSelectionChanged);
+    Tree1->installEventFilter(this);
+    // A click anywhere in the tree, on a node or beside the nodes, acts on the selected node.
+    Tree1->viewport()->installEventFilter(this);
+}
+
+// Each child node carries the menu command it runs; its caption is only what it shows.
+void TFMain::fillTree() {
     const struct {
         QString text;
-        QStringList children;
-    } nodes[] = {{"Заказы", {AllOrders, NewOrders, WorkOrders, ClosedOrders}},
-                 {"Отчеты", {"Спецификация"}},
-                 {"Справочники", {"Модели", "Фурнитура"}},
-                 {"Сервис", {"Настройки", "Конфигурация"}}};
+        QList<std::pair<QString, QAction*>> children;
+    } nodes[] = {{"Заказы",
+                  {{N_SAll->text(), N_SAll},
+                   {N_SNew->text(), N_SNew},
+                   {N_SWork->text(), N_SWork},
+                   {N_SClose->text(), N_SClose}}},
+                 {"Отчеты", {{"Спецификация", N_PR_SP}}},
+                 {"Справочники", {{"Модели", N_Models}, {"Фурнитура", N_Furn}}},
+                 {"Сервис", {{"Настройки", N_CFG}, {"Конфигурация", N_Ini}}}};
     int image = 0;
     for (const auto& node : nodes) {
         const QIcon icon(QString(":/assets/tree%1.png").arg(image++));
         auto* top = new QTreeWidgetItem(Tree1, {node.text});
         top->setIcon(0, icon);
-        for (const QString& child : node.children) new QTreeWidgetItem(top, {child});
-        for (int i = 0; i < top->childCount(); ++i) top->child(i)->setIcon(0, icon);
+        for (const auto& [text, command] : node.children) {
+            auto* child = new QTreeWidgetItem(top, {text});
+            child->setIcon(0, icon);
+            m_nodeCommands.insert(child, command);
+        }
     }
-    connect(Tree1, &QTreeWidget::currentItemChanged, this, &TFMain::treeSelectionChanged);
-    connect(Tree1, &QTreeWidget::itemClicked, this, [this] { treeClick(); });
-    connect(Tree1, &QTreeWidget::itemDoubleClicked, this, [this] { treeClick(); });
-    Tree1->installEventFilter(this);
 }
+
+QAction* TFMain::nodeCommand(const QTreeWidgetItem* node) const { return m_nodeCommands.value(node); }
 
 void TFMain::buildGrid() {
     Grd1->setObjectName("Grd1");
@@ -222,10 +227,16 @@ void TFMain::buildMenu() {
 
     N_Smets = bar->addMenu("Заказы");
     N_Smets->setObjectName("N_Smets");
-    N_SAll = makeAction(N_Smets, "N_SAll", AllOrders);
-    N_SNew = makeAction(N_Smets, "N_SNew", NewOrders);
-    N_SWork = makeAction(N_Smets, "N_SWork", WorkOrders);
-    N_SClose = makeAction(N_Smets, "N_SClose", ClosedOrders);
+    N_SAll = makeAction(N_Smets, "N_SAll", "Все");
+    connect(N_SAll, &QAction::triggered, this, [this] { setStatusCondition(QString()); });
+    const char* statusItems[] = {"N_SNew", "N_SWork", "N_SClose"};
+    QAction** statusActions[] = {&N_SNew, &N_SWork, &N_SClose};
+    for (int i = 0; i < 3; ++i) {
+        const OrderStatus& status = orderStatuses().at(i);
+        QAction* item = makeAction(N_Smets, statusItems[i], status.filterText);
+        connect(item, &QAction::triggered, this, [this, status] { setStatusCondition(status.condition()); });
+        *statusActions[i] = item;
+    }
     N2 = separator(N_Smets, "N2");
     N3 = makeAction(N_Smets, "N3", "Добавить");
     N4 = makeAction(N_Smets, "N4", "Изменить");
@@ -257,18 +268,14 @@ void TFMain::buildMenu() {
     N6 = makeAction(N_Serv, "N6", "Очистить базу");
     N_Serv->addActions({N_CFG, N_Monit, N_Ini, N_Rezerv, N_Restore, N6});
 
-    N_Help = bar->addMenu("Помощь");
-    N_Help->setObjectName("N_Help");
-    N_Help->menuAction()->setVisible(false);
-    connect(N_Help->menuAction(), &QAction::triggered, this, &TFMain::openHelp);
+    N_Help = makeAction(bar, "N_Help", "Помощь");
+    N_Help->setVisible(false);
+    bar->addAction(N_Help);
+    connect(N_Help, &QAction::triggered, this, &TFMain::openHelp);
 
     N_Exit = makeAction(bar, "N_Exit", "Выход");
     bar->addAction(N_Exit);
 
-    connect(N_SAll, &QAction::triggered, this, [this] { setStatusCondition(QString()); });
-    connect(N_SNew, &QAction::triggered, this, [this] { setStatusCondition("STATUS=0"); });
-    connect(N_SWork, &QAction::triggered, this, [this] { setStatusCondition("STATUS=10"); });
-    connect(N_SClose, &QAction::triggered, this, [this] { setStatusCondition("STATUS=20"); });
     connect(N_Ini, &QAction::triggered, this, &TFMain::openConfiguration);
     connect(N_Models, &QAction::triggered, this, [this] {
         if (m_model) dialogs().runModal(m_model);
@@ -330,13 +337,8 @@ void TFMain::setDataModule(TFData* data) {
 // ---------------------------------------------------------------- drawing
 
 QColor TFMain::statusColor(const QVariant& status) {
-    if (!status.isValid() || status.isNull()) return QColor();
-    switch (status.toInt()) {
-    case 0: return QColor(255, 250, 205);
-    case 10: return QColor(144, 238, 144);
-    case 20: return QColor(173, 216, 230);
-    default: return QColor();
-    }
+    const OrderStatus* s = findOrderStatus(status);
+    return s ? QColor::fromRgb(QRgb(s->colour)) : QColor();
 }
 
 bool TFMain::drawStatusCell(QPainter* painter, QStyleOptionViewItem& option, int row, Field* field) {
@@ -452,15 +454,7 @@ void TFMain::treeSelectionChanged(QTreeWidgetItem* current, QTreeWidgetItem* pre
 void TFMain::treeClick() {
     const QTreeWidgetItem* item = Tree1->currentItem();
     if (!item) return;
-    const QString text = item->text(0);
-    if (item->parent() == nullptr) return;   // a top-level node only selects
-    if (text == AllOrders || text == NewOrders || text == WorkOrders || text == ClosedOrders)
-        setStatusCondition(conditionFor(text));
-    else if (text == "Спецификация") N_PR_SP->trigger();
-    else if (text == "Модели") N_Models->trigger();
-    else if (text == "Фурнитура") N_Furn->trigger();
-    else if (text == "Настройки") N_CFG->trigger();
-    else if (text == "Конфигурация") N_Ini->trigger();
+    if (QAction* command = nodeCommand(item)) command->trigger();   // a top-level node only selects
 }
 
 void TFMain::treeEnter() {
@@ -477,6 +471,16 @@ void TFMain::treeEnter() {
 }
 
 bool TFMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Tree1->viewport()) {
+        // A double click comes after a click of its own; the release that ends it is no third.
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_treeDoubleClicked = true;
+            treeClick();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            if (!std::exchange(m_treeDoubleClicked, false)) treeClick();
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (watched == Tree1 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {

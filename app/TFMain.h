@@ -6,6 +6,7 @@
 #include "platform/ConnectionSettings.h"
 #include "widgets/DBGrid.h"
 
+#include <QHash>
 #include <QMainWindow>
 
 #include <functional>
@@ -69,6 +70,8 @@ public:
     void openHelp();
     void treeClick();
     void treeEnter();
+    // The menu command a node of the navigation tree runs (null for a top-level node).
+    QAction* nodeCommand(const QTreeWidgetItem* node) const;
 
     // Status colours of the order list.
     static QColor statusColor(const QVariant& status);
@@ -80,9 +83,9 @@ public:
     DBNavigator* RzDBNavigator1;
     QToolButton *B_Ins_Sm, *B_Ed_Sm, *B_Del_Sm, *BFind, *BDiap, *RzToolButton1;
     QMenu *PopupPr1, *PopM2, *Pop0;
-    QMenu *N_Smets, *N_Rep, *N_Sprav, *N_Serv, *N_Help, *N19;
+    QMenu *N_Smets, *N_Rep, *N_Sprav, *N_Serv, *N19;
     QAction *N_SAll, *N_SNew, *N_SWork, *N_SClose, *N2, *N3, *N4, *N5, *N11, *N12, *N25;
-    QAction *N_PR_SP, *N_Models, *N_Furn, *N_CFG, *N_Monit, *N_Ini, *N_Rezerv, *N_Restore, *N6, *N_Exit, *N1;
+    QAction *N_PR_SP, *N_Models, *N_Furn, *N_CFG, *N_Monit, *N_Ini, *N_Rezerv, *N_Restore, *N6, *N_Help, *N_Exit, *N1;
     QAction *N_Add, *N_Ed, *N_Del, *N18, *N_Find, *N_Diap, *N20;
     StatusPane *S_Ver, *S_Conn;
     ClockPane* RzClockStatus1;
@@ -94,6 +97,7 @@ protected:
 
 private:
     void buildTree();
+    void fillTree();
     void buildToolbar();
     void buildMenu();
     void buildGrid();
@@ -113,4 +117,6 @@ private:
     TFModel* m_model = nullptr;
     SFDates* m_dates;
     bool m_shown = false;
+    bool m_treeDoubleClicked = false;
+    QHash<const QTreeWidgetItem*, QAction*> m_nodeCommands;
 };

@@ -12,7 +12,12 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+    // No argument but "off" may change what the program does: Qt's own options (-style,
+    // -reverse, -platform and the rest) are not handed to it.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
     QApplication::setApplicationName("Вантор");
     QApplication::setOrganizationName("Vantor");
     // The windows are laid out in pixels for a small sans-serif dialog font.
@@ -22,7 +27,7 @@ int main(int argc, char* argv[]) {
     setDialogs(&realDialogs);
 
     auto splash = std::make_unique<TSplash>();
-    if (splashWanted(QApplication::arguments())) {
+    if (splashWanted(arguments)) {
         splash->showAndPaint();
         QEventLoop pause;
         QTimer::singleShot(1500, &pause, &QEventLoop::quit);

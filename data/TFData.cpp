@@ -1,6 +1,7 @@
 #include "data/TFData.h"
 
 #include "data/Money.h"
+#include "data/OrderStatus.h"
 #include "data/ScriptRunner.h"
 
 #include <QDateTime>
@@ -28,10 +29,6 @@ void setUp(Dataset* dataset, std::initializer_list<FieldSetup> setups) {
         if (s.width) f->setDisplayWidth(s.width);
     }
 }
-
-const QString StatusNew = QStringLiteral("Новый");
-const QString StatusWork = QStringLiteral("Рабочий");
-const QString StatusDone = QStringLiteral("Завершен");
 
 } // namespace
 
@@ -316,16 +313,6 @@ void TFData::Q_UpdError(const QString& message, const QString& statement) {
 
 // ---------------------------------------------------------------- orders
 
-QString TFData::statusText(const QVariant& status) {
-    const int code = (!status.isValid() || status.isNull()) ? 0 : status.toInt();
-    switch (code) {
-    case 0: return StatusNew;
-    case 10: return StatusWork;
-    case 20: return StatusDone;
-    default: return QString();
-    }
-}
-
 void TFData::T_OrderAfterInsert(Dataset&) {
     const int last = T_Cfg->isActive() && !T_CfgNUMBERS->isNull() ? T_CfgNUMBERS->asInteger() : 0;
     T_OrderNUMBERS->setValue(last + 1);
@@ -369,7 +356,7 @@ void TFData::T_OrderAfterPost(Dataset&) {
 
 void TFData::T_OrderAfterCancel(Dataset&) { NewOrderPending = false; }
 
-void TFData::T_OrderCalcFields(Dataset&) { T_OrderSTAT->setValue(statusText(T_OrderSTATUS->value())); }
+void TFData::T_OrderCalcFields(Dataset&) { T_OrderSTAT->setValue(orderStatusText(T_OrderSTATUS->value())); }
 
 void TFData::T_DoorsCalcFields(Dataset&) {
     const long double height = T_DoorsDH->asInteger() / 1000.0;

@@ -62,7 +62,6 @@ public:
     // "err.log" in AppDir, where Q_UpdError writes.
     QString errorLogPath() const;
 
-    static QString statusText(const QVariant& status);
     bool NewOrderPending = false;
 
     fb::Connection Conn1;

@@ -10,6 +10,10 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QDateEdit>
+#include <QDesktopServices>
+#include <QFile>
+#include <QMenuBar>
+#include <QUrl>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
@@ -20,6 +24,14 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
 
 class TFMainTest : public testing::Test {
 protected:
@@ -70,7 +82,7 @@ TEST_F(TFMainTest, ListShowsAllOrdersWithTheirColumns) {
     for (int c = 0; c < model->columnCount(); ++c) titles << model->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(titles, (QStringList{"Статус", "Дата", "Номер", "Заказчик", "Адрес", "Сумма"}));
     EXPECT_EQ(main->Grd1->view()->columnWidth(3), 150);
-    EXPECT_TRUE(main->Grd1->view()->hasFocus() || main->Grd1->view()->isVisible());
+    EXPECT_EQ(main->focusWidget(), main->Grd1->view()) << "the first showing gives the grid the focus";
 }
 
 TEST_F(TFMainTest, StatusFiltersReplaceTheListCondition) {
@@ -267,6 +279,7 @@ TEST_F(TFMainTest, StatusColoursAndBlueTextOnTheSelectedRow) {
     EXPECT_EQ(TFMain::statusColor(0), QColor(255, 250, 205));
     EXPECT_EQ(TFMain::statusColor(10), QColor(144, 238, 144));
     EXPECT_EQ(TFMain::statusColor(20), QColor(173, 216, 230));
+    EXPECT_EQ(TFMain::statusColor(QVariant()), QColor(255, 250, 205)) << "a null status counts as new";
     EXPECT_FALSE(TFMain::statusColor(5).isValid());
 
     main->N_SWork->trigger();
@@ -290,6 +303,45 @@ TEST_F(TFMainTest, StatusColoursAndBlueTextOnTheSelectedRow) {
     EXPECT_TRUE(blue) << "the selected row's status text is blue";
 }
 
+TEST_F(TFMainTest, TreeNodesRunTheirCommandWhateverTheirCaption) {
+    QTreeWidget* tree = main->Tree1;
+    tree->resize(200, 400);
+    QTreeWidgetItem* orders = tree->topLevelItem(0);
+    orders->setExpanded(true);
+    QTreeWidgetItem* work = orders->child(2);
+    EXPECT_EQ(main->nodeCommand(work), main->N_SWork);
+    work->setText(0, "В работе");
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(work).center());
+    EXPECT_EQ(tree->currentItem(), work);
+    EXPECT_EQ(data->T_Order->listCondition(), "STATUS=10");
+
+    // A click beside the nodes acts on the node selected.
+    main->N_SAll->trigger();
+    ASSERT_EQ(data->T_Order->listCondition(), "");
+    const QRect last = tree->visualItemRect(tree->topLevelItem(tree->topLevelItemCount() - 1));
+    const QPoint empty(10, last.bottom() + 40);
+    ASSERT_EQ(tree->itemAt(empty), nullptr);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, empty);
+    EXPECT_EQ(data->T_Order->listCondition(), "STATUS=10");
+}
+
+TEST_F(TFMainTest, HelpIsAHiddenItemThatOpensTheHelpFile) {
+    EXPECT_FALSE(main->N_Help->isVisible());
+    EXPECT_EQ(main->N_Help->menu(), nullptr) << "an item, not an empty sub-menu";
+    EXPECT_TRUE(main->menuBar()->actions().contains(main->N_Help));
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    main->N_Help->trigger();
+    EXPECT_TRUE(catcher.opened.isEmpty()) << "no help file, nothing happens";
+    QFile help(db.dir() + "/kalkon.hlp");
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    main->N_Help->trigger();
+    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(help.fileName())});
+}
+
 TEST_F(TFMainTest, PlacementRestoredMaximised) {
     main->setGeometry(100, 120, 700, 500);
     QTest::qWait(20);
@@ -309,3 +361,5 @@ TEST_F(TFMainTest, PlacementRestoredMaximised) {
 }
 
 } // namespace
+
+#include "TFMainTest.moc"
