@@ -11,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/SettingsStore.h"
+#include "platform/SignalWatcher.h"
 #include "platform/SingleInstanceGuard.h"
 #include "report/TFPrint.h"
 #include "service/TFCfg.h"
@@ -119,6 +120,8 @@ bool Startup::askPassword(const QString& storedDigest) {
 bool Startup::connectDatabase() {
     try {
         m_data->connectDatabase({m_settings.database, m_settings.clientLibrary, m_settings.server});
+        // The engine put its own signal handlers in front of the program's when it attached.
+        SignalWatcher::reinstall();
     } catch (const WrongPassword& e) {
         dialogs().plain(QString::fromUtf8(e.what()));
         return false;

@@ -519,8 +519,14 @@ void TFMain::firstShowing() {
     Grd1->view()->setFocus();
 }
 
+void TFMain::closeWithoutQuestion() {
+    m_closingWithoutQuestion = true;
+    close();
+}
+
 void TFMain::closeEvent(QCloseEvent* event) {
-    if (m_data && m_data->connected() && dialogs().confirm("Закрыть программу?") == MessageButton::No) {
+    if (!m_closingWithoutQuestion && m_data && m_data->connected() &&
+        dialogs().confirm("Закрыть программу?") == MessageButton::No) {
         event->ignore();
         return;
     }

@@ -70,6 +70,8 @@ public:
     void openHelp();
     void treeClick();
     void treeEnter();
+    // Closes the window (saving its placement) without the close question.
+    void closeWithoutQuestion();
     // The menu command a node of the navigation tree runs (null for a top-level node).
     QAction* nodeCommand(const QTreeWidgetItem* node) const;
 
@@ -118,5 +120,6 @@ private:
     SFDates* m_dates;
     bool m_shown = false;
     bool m_treeDoubleClicked = false;
+    bool m_closingWithoutQuestion = false;
     QHash<const QTreeWidgetItem*, QAction*> m_nodeCommands;
 };

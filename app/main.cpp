@@ -1,8 +1,10 @@
 #include "app/Assets.h"
+#include "app/ProgramEnd.h"
 #include "app/Splash.h"
 #include "app/Startup.h"
 #include "app/TFMain.h"
 #include "platform/RealDialogs.h"
+#include "platform/SignalWatcher.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -25,6 +27,10 @@ int main(int argc, char* argv[]) {
     initAssets();
     RealDialogs realDialogs;
     setDialogs(&realDialogs);
+    // Installed before the database engine is loaded, which otherwise acts on the signals itself.
+    SignalWatcher signalWatcher;
+    ProgramEnd ending;
+    QObject::connect(&signalWatcher, &SignalWatcher::received, &ending, &ProgramEnd::request);
 
     auto splash = std::make_unique<TSplash>();
     if (splashWanted(arguments)) {
@@ -33,6 +39,7 @@ int main(int argc, char* argv[]) {
         QTimer::singleShot(1500, &pause, &QEventLoop::quit);
         pause.exec();
     }
+    if (ending.requested()) return 0;
 
     Startup startup;
     bool running = false;
@@ -44,7 +51,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     splash.reset();
-    if (!running) return 0;
+    if (!running || ending.requested()) return 0;
+    ending.setProgram(startup.mainWindow(), startup.data());
     startup.mainWindow()->show();
     return application.exec();
 }

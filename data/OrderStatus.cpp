@@ -3,7 +3,8 @@
 const QList<OrderStatus>& orderStatuses() {
     static const QList<OrderStatus> statuses{
         {0, QStringLiteral("Новый"), QStringLiteral("Новая"), QStringLiteral("Новые"), 0xFFFACD},
-        {10, QStringLiteral("Рабочий"), QStringLiteral("Рабочая"), QStringLiteral("Рабочие"), 0x90EE90},
+        {10, QStringLiteral("Рабочий"), QStringLiteral("Рабочая"), QStringLiteral("Рабочие"),
+         0x90EE90},
         {20, QStringLiteral("Завершен"), QStringLiteral("Завершена"), QStringLiteral("Завершенные"),
          0xADD8E6},
     };

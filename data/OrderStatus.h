@@ -9,10 +9,10 @@
 
 struct OrderStatus {
     int code;
-    QString text;        // the STAT field of the order list: "Новый"
-    QString choice;      // the order editor's choice: "Новая"
-    QString filterText;  // the list filter in the menu and the navigation tree: "Новые"
-    quint32 colour;      // background of the status cell, 0xRRGGBB
+    QString text;       // the STAT field of the order list: "Новый"
+    QString choice;     // the order editor's choice: "Новая"
+    QString filterText; // the list filter in the menu and the navigation tree: "Новые"
+    quint32 colour;     // background of the status cell, 0xRRGGBB
 
     // The list condition that shows the orders of this status: "STATUS=0".
     QString condition() const { return QStringLiteral("STATUS=%1").arg(code); }

@@ -5,6 +5,7 @@
 namespace {
 
 Dialogs* installedDialogs = nullptr;
+bool ending = false;
 
 } // namespace
 
@@ -50,4 +51,12 @@ Dialogs& dialogs() {
 
 void setDialogs(Dialogs* dialogs) {
     installedDialogs = dialogs;
+}
+
+void setProgramEnding(bool value) {
+    ending = value;
+}
+
+bool programEnding() {
+    return ending;
 }

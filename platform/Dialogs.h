@@ -67,6 +67,11 @@ QString applicationTitle();
 Dialogs& dialogs();
 void setDialogs(Dialogs* dialogs);
 
+// While the program ends on a signal from the system, the real dialogs show nothing more: every
+// box and modal window is answered at once as if the operator had closed it.
+void setProgramEnding(bool ending);
+bool programEnding();
+
 // Runs an operator's command; a failure is shown in the application-wide error box and the
 // command stops where it failed. True when the command ran to its end.
 template <typename Command> bool guarded(Command&& command) {

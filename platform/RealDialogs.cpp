@@ -112,6 +112,7 @@ QString RealDialogs::buttonText(MessageButton button) {
 }
 
 MessageButton RealDialogs::message(const MessageRequest& request) {
+    if (programEnding()) return MessageButton::Closed;
     MessageBox box(QApplication::activeWindow());
     box.setWindowTitle(request.caption.isEmpty() ? applicationTitle() : request.caption);
     box.setTextFormat(Qt::PlainText);
@@ -134,16 +135,19 @@ MessageButton RealDialogs::message(const MessageRequest& request) {
 }
 
 int RealDialogs::runModal(QDialog* window) {
+    if (programEnding()) return QDialog::Rejected;
     const int result = window->exec();
     window->hide();
     return result;
 }
 
 QString RealDialogs::openFile(const FileRequest& request) {
+    if (programEnding()) return {};
     return runFileDialog(request, QFileDialog::AcceptOpen);
 }
 
 QString RealDialogs::saveFile(const FileRequest& request) {
+    if (programEnding()) return {};
     return runFileDialog(request, QFileDialog::AcceptSave);
 }
 

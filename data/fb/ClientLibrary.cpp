@@ -10,6 +10,25 @@
 
 namespace fb {
 
+namespace {
+
+// The engine catches SIGINT and SIGTERM itself and, unless told otherwise, shuts every
+// connection of the process down, leaving the program's windows over a dead connection. The
+// program handles those signals itself (and ends cleanly), so a shutdown for a signal is refused.
+int refuseSignalShutdown(const int reason, const int, void*) {
+    return reason == fb_shutrsn_signal ? 1 : 0;
+}
+
+void keepSignalsToTheProgram(void* library) {
+    using Register = ISC_STATUS (*)(ISC_STATUS*, FB_SHUTDOWN_CALLBACK, const int, void*);
+    auto registerCallback = reinterpret_cast<Register>(dlsym(library, "fb_shutdown_callback"));
+    if (!registerCallback) return;   // a client without it installs no signal handlers either
+    ISC_STATUS_ARRAY status{};
+    registerCallback(status, refuseSignalShutdown, fb_shut_confirmation, nullptr);
+}
+
+} // namespace
+
 Firebird::IMaster* masterInterface(const QString& path) {
     static std::mutex mutex;
     static std::map<QString, Firebird::IMaster*> loaded;
@@ -33,6 +52,7 @@ Firebird::IMaster* masterInterface(const QString& path) {
                         .arg(path, QString::fromLocal8Bit(reason ? reason : "")));
     }
     Firebird::IMaster* master = getMaster();
+    keepSignalsToTheProgram(handle);
     loaded.emplace(path, master);
     return master;
 }

@@ -31,9 +31,16 @@ TEST(OrderStatusTest, EveryStatusWithItsTextsColourAndCondition) {
 TEST(OrderStatusTest, ANullStatusCountsAsNewAndOtherCodesAreNone) {
     const struct {
         QVariant value;
-        int code;   // -1: no status
-    } cases[] = {{QVariant(), 0}, {QVariant(QMetaType::fromType<int>()), 0}, {0, 0}, {10, 10},
-                 {qint64(20), 20}, {QString("10"), 10}, {5, -1}, {-10, -1}, {QString("abc"), -1}};
+        int code; // -1: no status
+    } cases[] = {{QVariant(), 0},
+                 {QVariant(QMetaType::fromType<int>()), 0},
+                 {0, 0},
+                 {10, 10},
+                 {qint64(20), 20},
+                 {QString("10"), 10},
+                 {5, -1},
+                 {-10, -1},
+                 {QString("abc"), -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value.toString().toStdString());
         const OrderStatus* s = findOrderStatus(c.value);
