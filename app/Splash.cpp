@@ -45,6 +45,11 @@ void TSplash::showAndPaint() {
     QCoreApplication::processEvents();
 }
 
+void TSplash::showProgress(const QString& text) {
+    m_progress = text;
+    repaint();
+}
+
 void TSplash::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -61,6 +66,17 @@ void TSplash::paintEvent(QPaintEvent*) {
     QPainterPath text;
     text.addText(-metrics.horizontalAdvance(name) / 2.0, metrics.ascent() / 2.0, font, name);
 
+    if (!m_progress.isEmpty()) {
+        QFont small = painter.font();
+        small.setPixelSize(11);
+        painter.setFont(small);
+        const QRect line(16, height() - 64, width() - 32, 36);
+        painter.fillRect(line, QColor(255, 255, 255, 220));
+        painter.setPen(NameColor);
+        painter.drawText(line, Qt::AlignCenter | Qt::TextWordWrap, m_progress);
+    }
+
+    painter.save();
     painter.translate(width() / 2.0, height() * 0.42);
     painter.rotate(-NameAngle);
 
@@ -68,6 +84,7 @@ void TSplash::paintEvent(QPaintEvent*) {
     painter.strokePath(text,
                        QPen(BorderShadowColor, 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.fillPath(text, NameColor);
+    painter.restore();
 }
 
 bool splashWanted(const QStringList& arguments) {

@@ -16,12 +16,15 @@ public:
 
     // Shows the window and paints it at once, before the program goes on starting.
     void showAndPaint();
+    // A line near the bottom telling what the start-up is doing; painted at once.
+    void showProgress(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QPixmap m_picture;
+    QString m_progress;
 };
 
 // False exactly when the first argument after the program name is "off" or "OFF".

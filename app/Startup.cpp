@@ -109,6 +109,17 @@ void Startup::createDataModule() {
     m_data = new TFData(m_appDir);
     m_data->showConnection = [this](const QString& text) { m_main->S_Conn->setText(text); };
     m_data->checkPassword = [this](const QString& stored) { return askPassword(stored); };
+    m_data->showScriptProgress = [this](const QString& script, int done, int total) {
+        showScriptProgress(script, done, total);
+    };
+    m_data->showLogFailure = [](const QString& text) { dialogs().error(text); };
+}
+
+void Startup::showScriptProgress(const QString& script, int done, int total) {
+    if (!m_options.progress) return;
+    if (done < total && m_progressShown.isValid() && m_progressShown.elapsed() < 100) return;
+    m_progressShown.start();
+    m_options.progress(QString("Обновление базы: %1, %2 из %3").arg(script).arg(done).arg(total));
 }
 
 bool Startup::askPassword(const QString& storedDigest) {

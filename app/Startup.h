@@ -6,7 +6,10 @@
 #include "platform/ConnectionSettings.h"
 
 #include <QString>
+#include <QElapsedTimer>
 #include <QStringList>
+
+#include <functional>
 
 #include <memory>
 
@@ -28,6 +31,8 @@ struct StartupOptions {
     QString settingsFile;   // empty: the user's own store
     QString guardFolder;    // empty: the user's runtime folder
     QString appDir;         // empty: the folder of the executable
+    // Told, a few times a second, how far a long upgrade script has come.
+    std::function<void(const QString& text)> progress;
 };
 
 class Startup {
@@ -59,8 +64,10 @@ private:
     void createDataModule();
     bool connectDatabase();
     bool askPassword(const QString& storedDigest);
+    void showScriptProgress(const QString& script, int done, int total);
 
     StartupOptions m_options;
+    QElapsedTimer m_progressShown;
     QString m_appDir;
     ConnectionSettings m_settings;
     std::unique_ptr<SettingsStore> m_store;

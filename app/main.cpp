@@ -41,16 +41,25 @@ int main(int argc, char* argv[]) {
     }
     if (ending.requested()) return 0;
 
-    Startup startup;
+    // A long upgrade script shows its progress on the splash, or a busy cursor without one.
+    StartupOptions options;
+    options.progress = [&](const QString& text) {
+        if (splash->isVisible()) splash->showProgress(text);
+        else if (!QApplication::overrideCursor()) QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    Startup startup(options);
     bool running = false;
     try {
         running = startup.run();
     } catch (const std::exception& e) {
         splash.reset();
+        if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
         realDialogs.failure(QString::fromUtf8(e.what()));
         return 1;
     }
     splash.reset();
+    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     if (!running || ending.requested()) return 0;
     ending.setProgram(startup.mainWindow(), startup.data());
     startup.mainWindow()->show();

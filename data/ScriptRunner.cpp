@@ -1,6 +1,9 @@
 #include "data/ScriptRunner.h"
 
+#include "data/Windows1251.h"
+
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 namespace {
 
@@ -86,13 +89,24 @@ bool ScriptRunner::isClientCommand(const QString& statement) {
 }
 
 void ScriptRunner::run(fb::Connection& connection, const QString& script,
-                       const ErrorHandler& onError) {
-    for (const QString& statement : splitScript(script)) {
-        if (isClientCommand(statement)) continue;
-        try {
-            connection.execute(statement);
-        } catch (const fb::Error& error) {
-            if (!onError || !onError(error, statement)) throw;
+                       const ErrorHandler& onError, const Progress& progress) {
+    const QStringList statements = splitScript(script);
+    int done = 0;
+    for (const QString& statement : statements) {
+        if (!isClientCommand(statement)) {
+            try {
+                connection.execute(statement);
+            } catch (const fb::Error& error) {
+                if (!onError || !onError(error, statement)) throw;
+            }
         }
+        if (progress) progress(++done, int(statements.size()));
     }
+}
+
+QString scriptText(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) return text;
+    return fromWindows1251(bytes);
 }

@@ -256,27 +256,53 @@ void TFData::RunUpgradeScripts() {
              dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase))
             if (pattern.match(name).hasMatch()) scripts << name;
         if (scripts.isEmpty()) return;
-        const QString name = scripts.first();
-        const QString path = dir.absoluteFilePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw fb::Error(QString("Не удается прочитать скрипт %1: %2").arg(path, file.errorString()));
-        const QString text = QString::fromUtf8(file.readAll());
-        file.close();
-        auto retire = [&] {
-            const QString retired = dir.absoluteFilePath(QFileInfo(name).completeBaseName() + ".OLD");
-            if (QFile::exists(retired)) QFile::remove(retired);
-            if (!QFile::rename(path, retired))
-                throw fb::Error(QString("Не удается переименовать скрипт %1 в %2").arg(path, retired));
-        };
-        try {
-            Q_Upd(text);
-        } catch (...) {
-            retire();
-            throw;
-        }
-        retire();
+        runUpgradeScript(scripts.first());
     }
+}
+
+// A script that could not be retired would run again at every start, so it runs only when
+// nothing stands in the way of its retirement.
+void TFData::runUpgradeScript(const QString& name) {
+    const QDir dir(m_appDir);
+    const QString path = dir.absoluteFilePath(name);
+    const QString retired = dir.absoluteFilePath(QFileInfo(name).completeBaseName() + ".OLD");
+    QString obstacle;
+    if (!QFileInfo(dir.absolutePath()).isWritable())
+        obstacle = QString("папка %1 закрыта для записи").arg(QDir::toNativeSeparators(dir.absolutePath()));
+    else if (QFileInfo(retired).isDir())
+        obstacle = QString("на месте %1 находится папка").arg(QDir::toNativeSeparators(retired));
+    if (!obstacle.isEmpty()) {
+        const QString text = QString("Скрипт %1 не выполнен: его нельзя переименовать в %2, %3")
+                                 .arg(QDir::toNativeSeparators(path), QFileInfo(retired).fileName(), obstacle);
+        appendErrorLog(errorLogStamp(QDateTime::currentDateTime()) + ' ' + text);
+        throw fb::Error(text);
+    }
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw fb::Error(QString("Не удается прочитать скрипт %1: %2").arg(path, file.errorString()));
+    const QString text = scriptText(file.readAll());
+    file.close();
+    auto retire = [&] {
+        if (QFile::exists(retired)) QFile::remove(retired);
+        if (!QFile::rename(path, retired))
+            throw fb::Error(QString("Не удается переименовать скрипт %1 в %2").arg(path, retired));
+    };
+    try {
+        ScriptRunner().run(
+            Conn1, text,
+            [this](const fb::Error& error, const QString& statement) {
+                Q_UpdError(error.text(), statement);
+                return true;
+            },
+            [&](int done, int total) {
+                if (showScriptProgress) showScriptProgress(name, done, total);
+            });
+    } catch (...) {
+        retire();
+        throw;
+    }
+    retire();
 }
 
 int TFData::Q_Upd(const QString& script) {
@@ -292,23 +318,35 @@ int TFData::Q_Upd(const QString& script) {
 
 QString TFData::errorLogPath() const { return QDir(m_appDir).absoluteFilePath("err.log"); }
 
+QString TFData::errorLogStamp(const QDateTime& at) {
+    QString stamp = at.date().toString("dd.MM.yyyy");
+    if (at.time() != QTime(0, 0)) stamp += ' ' + at.time().toString("H:mm:ss");
+    return stamp;
+}
+
 void TFData::Q_UpdError(const QString& message, const QString& statement) {
-    const QString path = errorLogPath();
-    QStringList lines;
-    QFile file(path);
-    if (file.exists() && file.open(QIODevice::ReadOnly)) {
-        const QString text = QString::fromUtf8(file.readAll());
-        file.close();
-        lines = text.split(QRegularExpression("\r\n|\n|\r"));
-        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    }
-    const QDateTime now = QDateTime::currentDateTime();
-    QString stamp = now.date().toString("dd.MM.yyyy");
-    if (now.time() != QTime(0, 0)) stamp += ' ' + now.time().toString("H:mm:ss");
-    const QString entry = stamp + ' ' + message + ' ' + statement;
-    lines << entry.split(QRegularExpression("\r\n|\n|\r"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-    for (const QString& line : std::as_const(lines)) file.write((line + "\r\n").toUtf8());
+    appendErrorLog(errorLogStamp(QDateTime::currentDateTime()) + ' ' + message + ' ' + statement);
+}
+
+// Each entry is appended in one write, its lines ending with CR LF: what the log held stays as
+// it was, whatever happens to the program while it writes.
+void TFData::appendErrorLog(const QString& entry) {
+    static const QRegularExpression lineBreak("\r\n|\n|\r");
+    QString text = entry;
+    text.replace(lineBreak, "\r\n");
+    QByteArray bytes = (text + "\r\n").toUtf8();
+    QFile file(errorLogPath());
+    if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.seek(file.size() - 1) &&
+        file.read(1) != "\n")
+        bytes.prepend("\r\n");   // the last line of the log had no line end
+    file.close();
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Append) &&
+                         file.write(bytes) == bytes.size() && file.flush();
+    if (written || m_logFailureShown) return;
+    m_logFailureShown = true;
+    if (showLogFailure)
+        showLogFailure(QString("Не удается записать журнал ошибок %1: %2")
+                           .arg(QDir::toNativeSeparators(errorLogPath()), file.errorString()));
 }
 
 // ---------------------------------------------------------------- orders

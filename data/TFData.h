@@ -52,6 +52,10 @@ public:
     // (given the stored digest, answers whether the operator may go on).
     std::function<void(const QString&)> showConnection;
     std::function<bool(const QString& storedDigest)> checkPassword;
+    // While an upgrade script runs: its file name, the statements run and their number.
+    std::function<void(const QString& script, int done, int total)> showScriptProgress;
+    // The first failure of a run to write "err.log", with the file's name and the reason.
+    std::function<void(const QString& text)> showLogFailure;
 
     // Runs and retires every "upd*.sql" in AppDir, in name order.
     void RunUpgradeScripts();
@@ -61,6 +65,9 @@ public:
     void Q_UpdError(const QString& message, const QString& statement);
     // "err.log" in AppDir, where Q_UpdError writes.
     QString errorLogPath() const;
+    // The date and time that begin an entry of the log: "dd.mm.yyyy H:mm:ss", the time left out
+    // at exactly midnight.
+    static QString errorLogStamp(const QDateTime& at);
 
     bool NewOrderPending = false;
 
@@ -100,6 +107,10 @@ private:
     DataSource* makeSource(const char* name, Dataset* dataset);
     void defineFields();
 
+    void appendErrorLog(const QString& entry);
+    void runUpgradeScript(const QString& name);
+
     QString m_appDir;
     QString m_connectionPath;
+    bool m_logFailureShown = false;
 };
