@@ -116,10 +116,10 @@ void Startup::createDataModule() {
 }
 
 void Startup::showScriptProgress(const QString& script, int done, int total) {
-    if (!m_options.progress) return;
+    if (!m_progress) return;
     if (done < total && m_progressShown.isValid() && m_progressShown.elapsed() < 100) return;
     m_progressShown.start();
-    m_options.progress(QString("Обновление базы: %1, %2 из %3").arg(script).arg(done).arg(total));
+    m_progress(QString("Обновление базы: %1, %2 из %3").arg(script).arg(done).arg(total));
 }
 
 bool Startup::askPassword(const QString& storedDigest) {

@@ -31,8 +31,6 @@ struct StartupOptions {
     QString settingsFile;   // empty: the user's own store
     QString guardFolder;    // empty: the user's runtime folder
     QString appDir;         // empty: the folder of the executable
-    // Told, a few times a second, how far a long upgrade script has come.
-    std::function<void(const QString& text)> progress;
 };
 
 class Startup {
@@ -43,6 +41,9 @@ public:
     // Creates every window and connects. False when this process is to end at once (another
     // instance runs, or the password was refused); the reason has been shown.
     bool run();
+
+    // Told, a few times a second, how far a long upgrade script has come.
+    void setProgress(std::function<void(const QString& text)> progress) { m_progress = std::move(progress); }
 
     const QString& appDir() const { return m_appDir; }
     const ConnectionSettings& connectionSettings() const { return m_settings; }
@@ -67,6 +68,7 @@ private:
     void showScriptProgress(const QString& script, int done, int total);
 
     StartupOptions m_options;
+    std::function<void(const QString& text)> m_progress;
     QElapsedTimer m_progressShown;
     QString m_appDir;
     ConnectionSettings m_settings;

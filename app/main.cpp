@@ -42,13 +42,12 @@ int main(int argc, char* argv[]) {
     if (ending.requested()) return 0;
 
     // A long upgrade script shows its progress on the splash, or a busy cursor without one.
-    StartupOptions options;
-    options.progress = [&](const QString& text) {
+    Startup startup;
+    startup.setProgress([&](const QString& text) {
         if (splash->isVisible()) splash->showProgress(text);
         else if (!QApplication::overrideCursor()) QApplication::setOverrideCursor(Qt::WaitCursor);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    Startup startup(options);
+    });
     bool running = false;
     try {
         running = startup.run();
