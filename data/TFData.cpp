@@ -394,6 +394,8 @@ void TFData::T_OrderAfterPost(Dataset&) {
 
 void TFData::T_OrderAfterCancel(Dataset&) { NewOrderPending = false; }
 
+QString TFData::statusText(const QVariant& status) { return orderStatusText(status); }
+
 void TFData::T_OrderCalcFields(Dataset&) { T_OrderSTAT->setValue(orderStatusText(T_OrderSTATUS->value())); }
 
 void TFData::T_DoorsCalcFields(Dataset&) {

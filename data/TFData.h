@@ -69,6 +69,8 @@ public:
     // at exactly midnight.
     static QString errorLogStamp(const QDateTime& at);
 
+    // The STAT text of a STATUS value, from the order-status table.
+    static QString statusText(const QVariant& status);
     bool NewOrderPending = false;
 
     fb::Connection Conn1;
