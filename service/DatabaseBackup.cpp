@@ -34,6 +34,11 @@ BackupTarget backupTarget(const QString& databasePath, const QString& appDir) {
     return target;
 }
 
+void showServiceLine(const QString& line, const std::function<void(const QString&)>& showStatus) {
+    const QString shown = line.trimmed();
+    if (!shown.isEmpty() && showStatus) showStatus(shown);
+}
+
 void backupDatabase(TFData& data, const std::function<void(const QString&)>& showStatus) {
     if (!data.connected()) throw fb::Error(notConnectedText());
     const QString configured = data.Conn1.params().database;
@@ -41,10 +46,7 @@ void backupDatabase(TFData& data, const std::function<void(const QString&)>& sho
     fb::BackupConfig config = fb::BackupConfig::forConnection(data.Conn1.params());
     config.database = target.database;
     config.backupFile = target.backupFile;
-    fb::BackupService(config).run([&](const QString& line) {
-        const QString shown = line.trimmed();
-        if (!shown.isEmpty() && showStatus) showStatus(shown);
-    });
+    fb::BackupService(config).run([&](const QString& line) { showServiceLine(line, showStatus); });
     QCoreApplication::processEvents();
     dialogs().information(QStringLiteral("Завершен"), QStringLiteral("Backup"));
     if (showStatus) showStatus(configured);

@@ -18,6 +18,9 @@ struct BackupTarget {
 // appDir. Paths of a Windows server ("D:\Base\VANTOR.GDB") are taken as they are.
 BackupTarget backupTarget(const QString& databasePath, const QString& appDir);
 
+// Hands a verbose line of a services call to showStatus, trimmed; a blank line is not shown.
+void showServiceLine(const QString& line, const std::function<void(const QString&)>& showStatus);
+
 // Backs the open database up. Each verbose line that is not blank goes to showStatus, then
 // "Завершен" is shown and showStatus gets the database path back. Throws fb::Error when the
 // services manager refuses; showStatus then keeps the last line.

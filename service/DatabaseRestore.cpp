@@ -60,10 +60,8 @@ RestoreOutcome restoreDatabase(TFData& data, SettingsStore& store,
     config.backupFile = QFileInfo(backupFile).absoluteFilePath();
     config.database = QFileInfo(database).absoluteFilePath();
     try {
-        fb::RestoreService(config).run([&](const QString& line) {
-            const QString shown = line.trimmed();
-            if (!shown.isEmpty() && showStatus) showStatus(shown);
-        });
+        fb::RestoreService(config).run(
+            [&](const QString& line) { showServiceLine(line, showStatus); });
         // The new file must open as a database of its own.
         fb::Connection check;
         fb::ConnectParams checkParams = params;

@@ -52,6 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "/srv/база/ВАНТОР.gbk"}),
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
+TEST(ServiceLines, AreTrimmedAndBlankOnesAreNotShown) {
+    QStringList shown;
+    for (const char* line : {"gbak:readied database for backup", "  gbak:writing domains \r\n", "",
+                             "   ", "\t\r\n", "gbak:closing file, committing, and finishing"})
+        showServiceLine(QString::fromUtf8(line), [&](const QString& text) { shown << text; });
+    EXPECT_EQ(shown, (QStringList{"gbak:readied database for backup", "gbak:writing domains",
+                                  "gbak:closing file, committing, and finishing"}));
+}
+
 class BackupTest : public testing::Test {
 protected:
     TestDatabase db;
