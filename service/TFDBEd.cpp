@@ -88,6 +88,7 @@ TFDBEd::TFDBEd(SettingsStore& store, TFData* data, QWidget* parent)
     gridPalette.setColor(QPalette::Base, gridPalette.color(QPalette::ToolTipBase));
     RzDBGrid1->view()->setPalette(gridPalette);
     RzDBGrid1->setDataSource(DS_Dbed);
+    RzDBGrid1->setReadOnly(false);
     RzDBGrid1->view()->installEventFilter(this);
     Splitter1->addWidget(LBox1);
     Splitter1->addWidget(RzDBGrid1);

@@ -11,6 +11,7 @@
 #include "widgets/DBNavigator.h"
 #include "widgets/StatusPane.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -43,6 +44,37 @@ protected:
         dbed.LBox1->setCurrentItem(items.first());
         dbed.LBox1DblClick();
         ASSERT_TRUE(dbed.T_Dbed->isActive());
+    }
+
+    // Opens the cell of the current record's field for typing, as a double click does.
+    QLineEdit* editCell(const char* fieldName) {
+        QAbstractItemModel* model = dbed.RzDBGrid1->model();
+        int column = 0;
+        while (column < model->columnCount() &&
+               model->headerData(column, Qt::Horizontal).toString() != fieldName)
+            ++column;
+        const QModelIndex cell = model->index(dbed.T_Dbed->recNo(), column);
+        dbed.RzDBGrid1->view()->setCurrentIndex(cell);
+        dbed.RzDBGrid1->view()->edit(cell);
+        for (auto* e : dbed.RzDBGrid1->view()->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible()) return e;
+        return nullptr;
+    }
+    // Types into a cell editor; Qt Test types Latin letters only, so other text is inserted as
+    // an input method would.
+    static void type(QLineEdit* editor, const QString& text) {
+        editor->selectAll();
+        if (text.toLatin1() == text.toUtf8()) {
+            QTest::keyClicks(editor, text);
+            return;
+        }
+        editor->insert(text);
+        emit editor->textEdited(editor->text());
+    }
+    // As a click on another row of the grid.
+    void leaveRowFor(int row) {
+        QTableView* view = dbed.RzDBGrid1->view();
+        view->setCurrentIndex(view->model()->index(row, view->currentIndex().column()));
     }
 
     TestDatabase db;
@@ -120,6 +152,97 @@ TEST_F(TFDBEdTest, APostedRowIsReadBackAsTheDatabaseHoldsIt) {
     EXPECT_EQ(data.Conn1.query("SELECT TXT FROM NOTES WHERE ID = 1").value(0).value(0).toString(),
               "ОКНО");
 }
+
+TEST_F(TFDBEdTest, ACellTypedInTheGridIsStoredWhenTheOperatorLeavesTheRow) {
+    open("GLASSES"); // no primary key: its rows are told apart by their record keys
+    dbed.show();
+    ASSERT_EQ(dbed.T_Dbed->fieldByName("NAME")->asString(), "Прозрачное");
+    QLineEdit* editor = editCell("GW");
+    ASSERT_NE(editor, nullptr) << "the grid edits its cells";
+    QTest::keyClicks(editor, "4");
+    EXPECT_EQ(dbed.RzDBStateStatus1->text(), "Изменение");
+    QTest::keyClick(editor, Qt::Key_Down);
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messageTexts().join('\n').toStdString();
+    EXPECT_EQ(dbed.RzDBStateStatus1->text(), "Просмотр");
+    EXPECT_EQ(dbed.T_Dbed->recNo(), 1);
+    EXPECT_EQ(dbed.RzDBGrid1->view()->currentIndex().row(), 1);
+    EXPECT_EQ(
+        data.Conn1.query("SELECT NAME FROM GLASSES WHERE GW = 4").value(0).value(0).toString(),
+        "Прозрачное");
+
+    editor = editCell("NAME");
+    ASSERT_NE(editor, nullptr);
+    type(editor, "Узорчатое");
+    leaveRowFor(0);
+    EXPECT_EQ(dbed.RzDBStateStatus1->text(), "Просмотр");
+    EXPECT_EQ(dbed.T_Dbed->recNo(), 0);
+    EXPECT_EQ(
+        data.Conn1.query("SELECT NAME FROM GLASSES ORDER BY KOEF").value(1).value(0).toString(),
+        "Узорчатое");
+    EXPECT_EQ(data.Conn1.query("SELECT COUNT(*) FROM GLASSES").value(0).value(0).toInt(), 2);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+struct RefusedCell {
+    const char* name;
+    bool insert;       // typed into a new row, else into the first one
+    const char* field; // the cell typed into
+    const char* text;
+    const char* error; // a part of the error shown
+};
+
+void PrintTo(const RefusedCell& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TFDBEdRefusal : public TFDBEdTest, public testing::WithParamInterface<RefusedCell> {};
+
+TEST_P(TFDBEdRefusal, ShowsTheErrorAndKeepsTheRowWithTheTypedText) {
+    const RefusedCell& c = GetParam();
+    data.Conn1.execute(
+        "CREATE TABLE STOCK (ID INTEGER NOT NULL PRIMARY KEY, QTY INTEGER NOT NULL)");
+    data.Conn1.execute("INSERT INTO STOCK VALUES (1, 10)");
+    data.Conn1.execute("INSERT INTO STOCK VALUES (2, 20)");
+    open("STOCK");
+    dbed.show();
+    if (c.insert) dbed.RzDBNavigator1->click(DBNavigator::Insert);
+    const int row = dbed.T_Dbed->recNo();
+    QLineEdit* editor = editCell(c.field);
+    ASSERT_NE(editor, nullptr);
+    type(editor, QString::fromUtf8(c.text));
+
+    leaveRowFor(row == 0 ? 1 : 0);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0].request.icon, MessageIcon::Error);
+    EXPECT_TRUE(dialogs.messages()[0].request.text.contains(c.error))
+        << dialogs.messages()[0].request.text.toStdString();
+    EXPECT_EQ(dbed.RzDBStateStatus1->text(), c.insert ? "Вставка" : "Изменение");
+    EXPECT_EQ(dbed.T_Dbed->recNo(), row);
+    EXPECT_EQ(dbed.RzDBGrid1->view()->currentIndex().row(), row);
+    QLineEdit* kept = nullptr;
+    for (auto* e : dbed.RzDBGrid1->view()->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible()) kept = e;
+    ASSERT_EQ(kept, editor) << "the cell stays open";
+    EXPECT_EQ(editor->text(), QString::fromUtf8(c.text));
+
+    // Nothing reached the database; cancelling gives the row back as it was.
+    EXPECT_EQ(
+        data.Conn1.query("SELECT LIST(ID || ':' || QTY) FROM (SELECT * FROM STOCK ORDER BY ID)")
+            .value(0)
+            .value(0)
+            .toString(),
+        "1:10,2:20");
+    dbed.RzDBNavigator1->click(DBNavigator::Cancel);
+    EXPECT_EQ(dbed.RzDBStateStatus1->text(), "Просмотр");
+    EXPECT_EQ(dbed.T_Dbed->recordCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TFDBEdRefusal,
+    testing::Values(RefusedCell{"TextIntoAnIntegerColumn", false, "QTY", "много", "QTY"},
+                    RefusedCell{"NotNullLeftEmpty", true, "ID", "3", "QTY"},
+                    RefusedCell{"DuplicateKey", false, "ID", "2", "PRIMARY"}),
+    [](const testing::TestParamInfo<RefusedCell>& info) { return std::string(info.param.name); });
 
 TEST_F(TFDBEdTest, DeletingAsksFirst) {
     open("GLASSES");
