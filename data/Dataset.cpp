@@ -238,7 +238,15 @@ void Dataset::recalculate(Record& record) {
 bool Dataset::fetchOne() {
     if (!m_cursor) return false;
     fb::Row row;
-    if (!m_cursor->fetch(row)) {
+    bool fetched = false;
+    try {
+        fetched = m_cursor->fetch(row);
+    } catch (...) {
+        // The rows read so far stay; no further read is tried on a cursor that failed.
+        m_cursor.reset();
+        throw;
+    }
+    if (!fetched) {
         m_cursor.reset();
         return false;
     }
@@ -249,19 +257,33 @@ bool Dataset::fetchOne() {
     return true;
 }
 
+// A read that fails leaves the rows, the cursor and the position as they were.
 void Dataset::readRows() {
-    m_cursor.reset();
+    auto cursor = m_connection->openCursor(selectSql(false), selectParams());
+    auto previousCursor = std::move(m_cursor);
+    auto previousRows = std::move(m_rows);
+    auto previousAll = std::move(m_all);
+    const int previousCurrent = m_current;
+    const QVariant previousMasterKey = m_masterKeyRead;
     m_rows.clear();
     m_all.clear();
     m_current = -1;
     m_masterKeyRead = masterValue();
-    auto cursor = m_connection->openCursor(selectSql(false), selectParams());
-    if (m_fieldOrder.empty() || !isActive()) bindFields(cursor->columns());
-    m_cursor = std::move(cursor);
-    if (m_filtered && !m_filter.trimmed().isEmpty() && !m_compiledFilter)
-        m_compiledFilter = compileFilter();
-    if (m_fetchBlock > 0) fetchMore(m_fetchBlock);
-    else fetchAll();
+    try {
+        if (m_fieldOrder.empty() || !isActive()) bindFields(cursor->columns());
+        m_cursor = std::move(cursor);
+        if (m_filtered && !m_filter.trimmed().isEmpty() && !m_compiledFilter)
+            m_compiledFilter = compileFilter();
+        if (m_fetchBlock > 0) fetchMore(m_fetchBlock);
+        else fetchAll();
+    } catch (...) {
+        m_cursor = std::move(previousCursor);
+        m_rows = std::move(previousRows);
+        m_all = std::move(previousAll);
+        m_current = previousCurrent;
+        m_masterKeyRead = previousMasterKey;
+        throw;
+    }
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.empty();
@@ -358,8 +380,13 @@ void Dataset::setListCondition(const QString& condition) {
         return;
     }
     checkBrowseMode();
-    m_listCondition = condition;
-    readRows();
+    const QString previous = std::exchange(m_listCondition, condition);
+    try {
+        readRows();
+    } catch (...) {
+        m_listCondition = previous;
+        throw;
+    }
     if (Record* r = currentRecord()) recalculate(*r);
     notify(DataEvent::DataSetChanged);
     if (afterScroll) afterScroll(*this);

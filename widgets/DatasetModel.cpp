@@ -2,6 +2,7 @@
 
 #include "data/CompareValues.h"
 #include "data/Dataset.h"
+#include "platform/Dialogs.h"
 
 #include <utility>
 
@@ -148,7 +149,8 @@ bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
 
 void DatasetModel::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent)) return;
-    dataset()->fetchMore(FetchBlock);
+    // Asked by the view while it paints or scrolls: a failed read is shown, never thrown through Qt.
+    guarded([this] { dataset()->fetchMore(FetchBlock); });
     syncRowCount();
 }
 

@@ -280,6 +280,44 @@ TEST_F(DatasetTest, LargeTablesAreReadOnDemand) {
     EXPECT_EQ(orders->fieldByName("ID_ORDER")->asInteger(), 250) << "refresh keeps the current record";
 }
 
+// A list whose re-read fails keeps its rows, its position and its condition; a row that fails
+// while being read on demand ends the reading, keeping the rows read before it.
+TEST_F(DatasetTest, FailedReadsLeaveTheRowsAsTheyWere) {
+    for (int i = 1; i <= 250; ++i) connection.execute("INSERT INTO ORDERS (ID_ORDER, NUMBERS) VALUES (?, ?)", {i, i});
+    auto orders = table("ORDERS", "ID_ORDER", "GEN_ORDERS_ID");
+    orders->setOrderBy("ID_ORDER");
+    orders->setFetchBlock(100);
+    orders->setListCondition("NUMBERS > 10");
+    orders->open();
+    orders->setRecNo(4);
+    DataSource source(orders.get());
+    RecordingLink link;
+    link.setDataSource(&source);
+    link.events.clear();
+
+    for (const QString& condition : {QString("NO_SUCH_COLUMN = 1"), QString("NUMBERS >")}) {
+        EXPECT_ANY_THROW(orders->setListCondition(condition)) << condition.toStdString();
+        EXPECT_EQ(orders->listCondition(), "NUMBERS > 10");
+        EXPECT_EQ(orders->recordCount(), 100);
+        EXPECT_EQ(orders->fieldByName("ID_ORDER")->asInteger(), 15);
+        EXPECT_TRUE(orders->canFetchMore());
+    }
+    EXPECT_TRUE(link.events.isEmpty()) << link.events.join(", ").toStdString();
+    orders->refresh();
+    EXPECT_EQ(orders->fieldByName("ID_ORDER")->asInteger(), 15) << "later reads use the kept condition";
+
+    // Row 200 divides by zero (read in stored order, so rows are read as they are fetched): the
+    // first block reads, the rest stops before it.
+    auto unordered = table("ORDERS", "ID_ORDER", "GEN_ORDERS_ID");
+    unordered->setFetchBlock(100);
+    unordered->setListCondition("(ID_ORDER - 200) / (ID_ORDER - 200) = 1");
+    unordered->open();
+    EXPECT_EQ(unordered->recordCount(), 100);
+    EXPECT_ANY_THROW(unordered->fetchAll());
+    EXPECT_EQ(unordered->recordCount(), 199);
+    EXPECT_FALSE(unordered->canFetchMore()) << "a failed cursor is not read again";
+}
+
 TEST_F(DatasetTest, MissingDeclaredFieldFailsTheOpen) {
     auto orders = table("ORDERS", "ID_ORDER", "GEN_ORDERS_ID");
     orders->field("NO_SUCH_COLUMN");

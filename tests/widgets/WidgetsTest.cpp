@@ -136,6 +136,33 @@ TEST_F(WidgetsTest, GridKeepsDraggedWidthsAndHearsRowsNotResets) {
     EXPECT_EQ(header->sectionSize(1), 217);
 }
 
+// Rows read as the grid scrolls: a row that cannot be read is shown in the error box, not thrown
+// through the view's event handling, and the rows read before it stay.
+TEST_F(WidgetsTest, ReadErrorWhileScrollingIsShown) {
+    for (int i = 1; i <= 250; ++i) connection.execute("INSERT INTO ORDERS (ID_ORDER, NUMBERS) VALUES (?, ?)", {i, i});
+    Dataset orders("T_Order");
+    orders.setConnection(&connection);
+    orders.setTableName("ORDERS");
+    orders.setFetchBlock(100);
+    orders.setListCondition("(ID_ORDER - 150) / (ID_ORDER - 150) = 1"); // row 150 divides by zero
+    orders.open();
+    DataSource ordersSource(&orders);
+    DBGrid grid;
+    grid.setDataSource(&ordersSource);
+    grid.resize(400, 300);
+    grid.show();
+    ASSERT_TRUE(grid.model()->canFetchMore({}));
+    grid.model()->fetchMore({});
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].request.text.contains("divide by zero"))
+        << dialogs.messageTexts().join("; ").toStdString();
+    EXPECT_EQ(grid.model()->rowCount(), 149);
+    EXPECT_FALSE(grid.model()->canFetchMore({}));
+    grid.view()->scrollToBottom();
+    QTest::qWait(20);
+    EXPECT_EQ(dialogs.messages().size(), 1) << "the failed read is not tried again";
+}
+
 TEST_F(WidgetsTest, UnknownGridColumnIsAnErrorAtSetUp) {
     DBGrid grid;
     grid.setDataSource(&source);
