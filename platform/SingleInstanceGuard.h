@@ -1,8 +1,9 @@
 #pragma once
 
 // The marker that only one copy of the program runs for a user: a lock file named "VANTOR2"
-// in the user's runtime folder. The lock of a process that died without releasing it is taken
-// over.
+// in the user's runtime folder. Only a running owner keeps it: the marker of a process that died
+// without releasing it is taken over, and so is one that names no owner (empty or unreadable)
+// while no running program holds its lock.
 
 #include <QString>
 

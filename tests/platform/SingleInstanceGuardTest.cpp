@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -63,5 +67,51 @@ TEST_F(SingleInstanceGuardTest, MarkerOfACrashedInstanceIsTakenOver) {
     SingleInstanceGuard guard(m_dir.path());
     EXPECT_TRUE(guard.acquire());
 }
+
+// A marker that names no owner: left empty or cut short by a crash, or made unreadable.
+struct OwnerlessMarker {
+    const char* name;
+    QByteArray content;
+    QFileDevice::Permissions permissions;
+};
+
+class OwnerlessMarkerTest : public testing::TestWithParam<OwnerlessMarker> {
+protected:
+    void SetUp() override {
+        QFile lock(path());
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(GetParam().content);
+        lock.close();
+        ASSERT_TRUE(lock.setPermissions(GetParam().permissions));
+    }
+    QString path() const { return m_dir.filePath("VANTOR2"); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_P(OwnerlessMarkerTest, IsTakenOverWhenNobodyHoldsIt) {
+    SingleInstanceGuard guard(m_dir.path());
+    EXPECT_TRUE(guard.acquire());
+    EXPECT_TRUE(guard.isHeld());
+}
+
+TEST_P(OwnerlessMarkerTest, BlocksWhileAProgramHoldsItsLock) {
+    // A program that has just created the marker holds its lock before writing its name.
+    QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const int fd = ::open(QFile::encodeName(path()).constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    SingleInstanceGuard guard(m_dir.path());
+    EXPECT_FALSE(guard.acquire());
+    EXPECT_TRUE(QFile::exists(path()));
+    ::close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Markers, OwnerlessMarkerTest,
+    testing::Values(OwnerlessMarker{"empty", "", QFileDevice::ReadOwner | QFileDevice::WriteOwner},
+                    OwnerlessMarker{"garbage", "\xff\xfe not a process\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner},
+                    OwnerlessMarker{"unreadable", "", QFileDevice::Permissions()}),
+    [](const testing::TestParamInfo<OwnerlessMarker>& info) { return std::string(info.param.name); });
 
 } // namespace
