@@ -101,6 +101,7 @@ bool Startup::createMainWindow() {
     } catch (const std::exception& e) {
         dialogs().failure(QString::fromUtf8(e.what()));
     }
+    if (m_store->isDamaged()) dialogs().failure(m_store->damageReport());
     m_main = new TFMain(*m_store, m_appDir);
     return true;
 }
@@ -129,6 +130,9 @@ bool Startup::askPassword(const QString& storedDigest) {
 }
 
 bool Startup::connectDatabase() {
+    // A damaged settings file names no database the operator chose: the configuration window
+    // shows what could be read of it instead.
+    if (m_store->isDamaged()) return true;
     try {
         m_data->connectDatabase({m_settings.database, m_settings.clientLibrary, m_settings.server});
         // The engine put its own signal handlers in front of the program's when it attached.

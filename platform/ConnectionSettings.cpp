@@ -13,7 +13,7 @@ const QString Server = QStringLiteral("SERVER");
 
 ConnectionSettings loadConnectionSettings(SettingsStore& store) {
     const ConnectionSettings defaults;
-    if (!store.sectionExists(Section)) {
+    if (!store.sectionExists(Section) && !store.isDamaged()) {
         store.writeString(Section, Database, defaults.database);
         store.writeString(Section, ClientLibrary, defaults.clientLibrary);
         store.writeString(Section, Server, defaults.server);

@@ -12,7 +12,7 @@ struct ConnectionSettings {
 };
 
 // Reads section BASE, first writing the defaults into the store when the section does not
-// exist at all. A value missing from an existing section reads as its default and is not
+// exist at all (never into a damaged store: what could be read of it is returned). A value missing from an existing section reads as its default and is not
 // written. Throws SettingsStoreError when the defaults cannot be written.
 ConnectionSettings loadConnectionSettings(SettingsStore& store);
 

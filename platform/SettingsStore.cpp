@@ -1,11 +1,18 @@
 #include "platform/SettingsStore.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 
 QString key(const QString& section, const QString& name) {
     return section + QLatin1Char('/') + name;
+}
+
+// The file is read at the first access to a value, not when the settings object is made.
+bool readsAsDamaged(const QSettings& settings) {
+    settings.childGroups();
+    return settings.status() == QSettings::FormatError;
 }
 
 } // namespace
@@ -15,15 +22,44 @@ SettingsStoreError::SettingsStoreError(const QString& message)
 
 SettingsStore::SettingsStore()
     : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             QStringLiteral("Vantor"), QStringLiteral("Vantor"))) {}
+                                             QStringLiteral("Vantor"), QStringLiteral("Vantor"))),
+      m_damaged(readsAsDamaged(*m_settings)) {}
 
 SettingsStore::SettingsStore(const QString& fileName)
-    : m_settings(std::make_unique<QSettings>(fileName, QSettings::IniFormat)) {}
+    : m_settings(std::make_unique<QSettings>(fileName, QSettings::IniFormat)),
+      m_damaged(readsAsDamaged(*m_settings)) {}
 
 SettingsStore::~SettingsStore() = default;
 
 QString SettingsStore::fileName() const {
     return m_settings->fileName();
+}
+
+QString SettingsStore::damagedCopyName() const {
+    return fileName() + QStringLiteral(".damaged");
+}
+
+QString SettingsStore::damageReport() const {
+    return QStringLiteral("Файл настроек \"%1\" повреждён. Подключение к базе не выполнено: "
+                          "проверьте настройки подключения. Файл оставлен как есть; перед "
+                          "первой записью настроек его копия будет сохранена в \"%2\".")
+        .arg(QDir::toNativeSeparators(fileName()), QDir::toNativeSeparators(damagedCopyName()));
+}
+
+// The settings object rewrites the whole file from what it could read, dropping the rest.
+void SettingsStore::keepDamagedCopy() {
+    const QString copy = damagedCopyName();
+    if (QFile::exists(copy) && !QFile::remove(copy))
+        throw SettingsStoreError(QStringLiteral("Не удалось заменить копию повреждённого файла "
+                                                "настроек \"%1\".")
+                                     .arg(QDir::toNativeSeparators(copy)));
+    QFile damaged(fileName());
+    if (!damaged.copy(copy))
+        throw SettingsStoreError(QStringLiteral("Файл настроек \"%1\" повреждён, и его копию "
+                                                "\"%2\" сохранить не удалось: %3")
+                                     .arg(QDir::toNativeSeparators(fileName()),
+                                          QDir::toNativeSeparators(copy), damaged.errorString()));
+    m_damagedCopyKept = true;
 }
 
 bool SettingsStore::sectionExists(const QString& section) const {
@@ -75,6 +111,7 @@ void SettingsStore::writeBool(const QString& section, const QString& name, bool 
 }
 
 void SettingsStore::write(const QString& section, const QString& name, const QVariant& value) {
+    if (m_damaged && !m_damagedCopyKept) keepDamagedCopy();
     m_settings->setValue(key(section, name), value);
     m_settings->sync();
     switch (m_settings->status()) {
@@ -86,6 +123,8 @@ void SettingsStore::write(const QString& section, const QString& name, const QVa
                            "\"%3\".")
                 .arg(name, section, QDir::toNativeSeparators(fileName())));
     case QSettings::FormatError:
+        // The error of the damaged file read at the start stays; the file is written anew.
+        if (m_damagedCopyKept) return;
         throw SettingsStoreError(QStringLiteral("Файл настроек \"%1\" повреждён.")
                                      .arg(QDir::toNativeSeparators(fileName())));
     }

@@ -31,6 +31,13 @@ public:
 
     QString fileName() const;
 
+    // The file could not be read as settings when the store was opened. It is left as it is
+    // until the first write, which first keeps a copy of it under damagedCopyName().
+    bool isDamaged() const { return m_damaged; }
+    QString damagedCopyName() const;
+    // What the operator is told about a damaged file.
+    QString damageReport() const;
+
     bool sectionExists(const QString& section) const;
     bool valueExists(const QString& section, const QString& name) const;
 
@@ -47,6 +54,9 @@ public:
 private:
     QVariant read(const QString& section, const QString& name) const;
     void write(const QString& section, const QString& name, const QVariant& value);
+    void keepDamagedCopy();
 
     std::unique_ptr<QSettings> m_settings;
+    bool m_damaged = false;
+    bool m_damagedCopyKept = false;
 };

@@ -8,11 +8,15 @@
 #include "platform/SingleInstanceGuard.h"
 #include "service/TFIni.h"
 #include "tests/support/TestDatabase.h"
+#include "widgets/DBGrid.h"
+#include "widgets/DatasetModel.h"
 #include "widgets/StatusPane.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -62,7 +66,11 @@ TEST_F(StartupTest, ConnectsAndShowsTheOrders) {
     EXPECT_GT(startup.data()->T_Order->recordCount(), 0);
     startup.mainWindow()->show();
     QTest::qWait(20);
-    EXPECT_TRUE(startup.mainWindow()->isVisible());
+    // The list shows the rows read, on the first of them.
+    const DBGrid* grid = startup.mainWindow()->grid();
+    EXPECT_EQ(grid->model()->rowCount(), startup.data()->T_Order->recordCount());
+    EXPECT_EQ(grid->view()->currentIndex().row(), 0);
+    EXPECT_FALSE(grid->view()->isHidden());
 }
 
 TEST_F(StartupTest, SecondInstanceIsRefusedWithoutConnecting) {
@@ -101,6 +109,37 @@ TEST_F(StartupTest, FailedConnectionShowsTheConfigurationThenEnds) {
     EXPECT_EQ(shownValues, (QStringList{db.dir() + "/missing.gdb", "libfbclient.so.2", ""}));
     EXPECT_FALSE(startup.mainWindow()->isVisible()) << "the program ends after the configuration window";
     EXPECT_EQ(dialogs.messages().size(), 2) << "no close question without a connection";
+}
+
+TEST_F(StartupTest, DamagedSettingsAreKeptAndNothingIsConnected) {
+    QFile file(settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray damaged = "[BASE]\nDATABASE=" + QFile::encodeName(db.path()) + "\n\xff\xfe garbage [[[\n";
+    file.write(damaged);
+    file.close();
+
+    Startup startup(options());
+    ASSERT_TRUE(startup.run());
+    ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messageTexts().join("; ").toStdString();
+    EXPECT_TRUE(dialogs.messages()[0].request.text.contains(settingsFile()));
+    EXPECT_TRUE(dialogs.messages()[0].request.text.contains("повреждён"));
+    EXPECT_FALSE(startup.data()->connected()) << "no database the operator did not choose";
+
+    QString shownDatabase;
+    dialogs.answerModal([&](QDialog* ini) {
+        shownDatabase = ini->findChild<QLineEdit*>("Fe1")->text();
+        return int(QDialog::Rejected);
+    });
+    startup.mainWindow()->show();
+    QTest::qWait(50);
+    EXPECT_EQ(shownDatabase, db.path()) << "the configuration shows what could be read";
+    // Closing the window stored its placement: the damaged file was kept first, where the
+    // message said.
+    QFile copy(settingsFile() + ".damaged");
+    EXPECT_TRUE(dialogs.messages()[0].request.text.contains(copy.fileName()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), damaged);
+    EXPECT_EQ(SettingsStore(settingsFile()).readString("BASE", "DATABASE"), db.path());
 }
 
 struct PasswordCase {

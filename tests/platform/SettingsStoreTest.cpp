@@ -105,4 +105,27 @@ TEST_F(SettingsStoreTest, WriteThatCannotReachTheFileThrowsWithTheFileName) {
     }
 }
 
+TEST_F(SettingsStoreTest, DamagedFileIsLeftAloneUntilAWriteKeepsACopyOfIt) {
+    const QByteArray damaged = "[BASE]\nDATABASE=/srv/doors/vantor.fdb\n\xff\xfe garbage [[[\n";
+    writeFile(damaged);
+    SettingsStore store(path());
+    ASSERT_TRUE(store.isDamaged());
+    EXPECT_TRUE(store.damageReport().contains(path()));
+    EXPECT_TRUE(store.damageReport().contains(store.damagedCopyName()));
+
+    const ConnectionSettings settings = loadConnectionSettings(store);
+    EXPECT_EQ(settings.database, "/srv/doors/vantor.fdb") << "what could be read is used";
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged) << "reading writes nothing";
+    file.close();
+    EXPECT_FALSE(QFile::exists(store.damagedCopyName()));
+
+    EXPECT_NO_THROW(saveConnectionSettings(store, {"/srv/doors/new.fdb", "libfbclient.so.2", ""}));
+    QFile copy(store.damagedCopyName());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), damaged);
+    EXPECT_EQ(loadConnectionSettings(*std::make_unique<SettingsStore>(path())).database, "/srv/doors/new.fdb");
+}
+
 } // namespace
