@@ -6,6 +6,7 @@
 #include "widgets/StatusPane.h"
 #include "catalog/TFModel.h"
 #include "catalog/TFSelModel.h"
+#include "catalog/TFSpr.h"
 #include "data/TFData.h"
 #include "order/TFOrder.h"
 #include "platform/Dialogs.h"
@@ -35,6 +36,7 @@ Startup::Startup(StartupOptions options) : m_options(std::move(options)) {}
 Startup::~Startup() {
     // Windows go in the reverse order of their creation; the data module closes the connection.
     delete m_print;
+    delete m_spr;
     delete m_script;
     delete m_dbed;
     delete m_selModel;
@@ -75,6 +77,8 @@ bool Startup::run() {
     m_ini->openTableEditor = [this] { dialogs().runModal(m_dbed); };
     m_script = new TFScript(*m_store, m_data);
     m_dbed->setScriptRunner(m_script);
+    m_spr = new TFSpr(*m_store, m_data);
+    m_main->setReferenceBooks(m_spr);
     m_print = new TFPrint(m_data);
     m_main->setPrintModule(m_print);
     // The editor's print button drops down the main window's print menu.

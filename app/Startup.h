@@ -22,6 +22,7 @@ class TFDBEd;
 class TFModel;
 class TFMon;
 class TFSelModel;
+class TFSpr;
 class TFScript;
 class TFMain;
 class TFOrder;
@@ -58,6 +59,7 @@ public:
     TFSelModel* modelSelection() const { return m_selModel; }
     TFDBEd* tableEditor() const { return m_dbed; }
     TFScript* script() const { return m_script; }
+    TFSpr* referenceBooks() const { return m_spr; }
     TFPrint* print() const { return m_print; }
 
 private:
@@ -84,6 +86,7 @@ private:
     TFSelModel* m_selModel = nullptr;
     TFDBEd* m_dbed = nullptr;
     TFScript* m_script = nullptr;
+    TFSpr* m_spr = nullptr;
     TFPrint* m_print = nullptr;
 };
 

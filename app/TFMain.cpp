@@ -280,6 +280,9 @@ void TFMain::buildMenu() {
     connect(N_Models, &QAction::triggered, this, [this] {
         if (m_model) dialogs().runModal(m_model);
     });
+    connect(N_Furn, &QAction::triggered, this, [this] {
+        if (m_spr) dialogs().runModal(m_spr);
+    });
     connect(N_CFG, &QAction::triggered, this, &TFMain::N_CFGClick);
     connect(N_Monit, &QAction::triggered, this, &TFMain::N_Mon);
     connect(N_Rezerv, &QAction::triggered, this, &TFMain::N_RezervClick);

@@ -48,6 +48,7 @@ public:
     // The print menu items (N_PR_SP, N1, N20) print the current order's specification.
     void setPrintModule(TFPrint* print);
     void setModelCatalogue(TFModel* model) { m_model = model; }
+    void setReferenceBooks(QDialog* spr) { m_spr = spr; }
 
     const QString& appDir() const { return m_appDir; }
     SFDates* dateRange() const { return m_dates; }
@@ -117,6 +118,7 @@ private:
     QDialog* m_cfg = nullptr;
     TFMon* m_mon = nullptr;
     TFModel* m_model = nullptr;
+    QDialog* m_spr = nullptr;
     SFDates* m_dates;
     bool m_shown = false;
     bool m_treeDoubleClicked = false;

@@ -156,6 +156,13 @@ void DBGrid::setReadOnly(bool readOnly) {
 
 bool DBGrid::isReadOnly() const { return m_model->isReadOnly(); }
 
+bool DBGrid::commitEditor() {
+    if (!m_delegate->isTyped()) return true;
+    const bool written = guarded([this] { m_delegate->commit(); });
+    if (!written) m_delegate->focusEditor();
+    return written;
+}
+
 bool DBGrid::leaveRow() {
     Dataset* d = dataset();
     if (m_syncing || !d || !d->isActive() || (!d->isEditing() && !m_delegate->isTyped())) return true;
@@ -171,9 +178,19 @@ void DBGrid::setDataSource(DataSource* source) { m_model->setDataSource(source);
 
 void DBGrid::setColumns(const std::vector<GridColumn>& columns) { m_model->setColumns(columns); }
 
+// A column sized from its field's width is at least as wide as its title.
 void DBGrid::applyColumnWidths() {
     const int charWidth = m_view->fontMetrics().averageCharWidth();
-    for (int c = 0; c < m_model->columnCount(); ++c) m_view->setColumnWidth(c, m_model->columnWidth(c, charWidth));
+    const QFontMetrics titleMetrics = m_view->horizontalHeader()->fontMetrics();
+    const auto& columns = m_model->columns();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        int width = m_model->columnWidth(c, charWidth);
+        if (c >= int(columns.size()) || columns[c].width <= 0) {
+            const QString title = m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            width = qMax(width, titleMetrics.horizontalAdvance(title) + 12);
+        }
+        m_view->setColumnWidth(c, width);
+    }
 }
 
 void DBGrid::followDataset(int row) {

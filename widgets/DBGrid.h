@@ -34,6 +34,9 @@ public:
     // through a combo of the list's values.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
+    // Writes the text typed into the open cell into its field, as leaving the grid does; false
+    // when the field refuses it (the error shown, the editor kept with the text).
+    bool commitEditor();
     DataSource* dataSource() const { return m_model->dataSource(); }
     Dataset* dataset() const { return m_model->dataset(); }
     // A column naming a field the dataset does not have throws DatasetError (see

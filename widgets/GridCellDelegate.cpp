@@ -45,6 +45,7 @@ QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     } else {
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
+        edit->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
         const Field* f = model->fieldAt(index.column());
         if (f && f->isText() && f->size() > 0) edit->setMaxLength(f->size());
         connect(edit, &QLineEdit::textEdited, this, [this] { typed(); });
