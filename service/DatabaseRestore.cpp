@@ -72,7 +72,11 @@ RestoreOutcome restoreDatabase(TFData& data, SettingsStore& store,
     } catch (const std::exception& e) {
         QFile::remove(config.database);
         if (showStatus) showStatus(params.database);
-        dialogs().failure(QString::fromUtf8(e.what()));
+        // The engine's own text says what it met, in its language; the first line says what
+        // failed, and with which file.
+        dialogs().failure(
+            QStringLiteral("Не удалось восстановить базу из копии %1.\n\n%2")
+                .arg(QDir::toNativeSeparators(config.backupFile), QString::fromUtf8(e.what())));
         return RestoreOutcome::Failed;
     }
     QCoreApplication::processEvents();

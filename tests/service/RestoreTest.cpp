@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class RestoreTest : public testing::Test {
@@ -84,13 +86,25 @@ TEST_F(RestoreTest, UsingTheRestoredDatabaseWritesItForTheNextStart) {
     EXPECT_EQ(dialogs.messageTexts().last(), "Программа будет закрыта.");
 }
 
-TEST_F(RestoreTest, ADamagedBackupGivesAnErrorAndNoFile) {
-    QFile damaged(db.dir() + "/damaged.gbk");
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+// A backup file spoilt in one way: what is left of the program's backup bytes.
+struct DamagedBackup {
+    const char* name;
+    std::function<QByteArray(const QByteArray&)> spoil;
+};
+
+void PrintTo(const DamagedBackup& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RestoreOfADamagedBackup : public RestoreTest,
+                                public testing::WithParamInterface<DamagedBackup> {};
+
+TEST_P(RestoreOfADamagedBackup, GivesAnErrorAndNoFile) {
     QFile original(backup);
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    QByteArray bytes = original.readAll();
-    bytes.truncate(bytes.size() / 3);
+    const QByteArray bytes = GetParam().spoil(original.readAll());
+    QFile damaged(db.dir() + "/damaged.gbk");
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write(bytes);
     damaged.close();
 
@@ -99,10 +113,44 @@ TEST_F(RestoreTest, ADamagedBackupGivesAnErrorAndNoFile) {
     EXPECT_FALSE(QFile::exists(target));
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.messages()[0].request.icon, MessageIcon::Error);
-    EXPECT_FALSE(dialogs.messages()[0].request.text.isEmpty());
+    const QString text = dialogs.messages()[0].request.text;
+    EXPECT_TRUE(
+        text.startsWith("Не удалось восстановить базу из копии " + damaged.fileName() + ".\n\n"))
+        << text.toStdString();
+    EXPECT_GT(text.size(), text.indexOf("\n\n") + 2) << "the engine's reason follows";
     EXPECT_FALSE(store.sectionExists("BASE"));
     EXPECT_TRUE(data.connected());
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last(), db.path()) << "the database path comes back to the status";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestoreOfADamagedBackup,
+    testing::Values(
+        DamagedBackup{"CutToAThird", [](const QByteArray& b) { return b.left(b.size() / 3); }},
+        // The file ends in a block's padding of zeros; the data before it loses its last bytes.
+        DamagedBackup{"EndOfTheDataMissing",
+                      [](const QByteArray& b) {
+                          qsizetype end = b.size();
+                          while (end > 0 && b[end - 1] == 0)
+                              --end;
+                          return b.left(end - 16);
+                      }},
+        DamagedBackup{"HeaderOnly", [](const QByteArray& b) { return b.left(256); }},
+        DamagedBackup{"Empty", [](const QByteArray&) { return QByteArray(); }},
+        DamagedBackup{"NotABackup",
+                      [](const QByteArray&) {
+                          return QByteArray("INSERT INTO ORDERS VALUES (1);\n").repeated(200);
+                      }},
+        DamagedBackup{"DataOverwritten",
+                      [](const QByteArray& b) {
+                          QByteArray spoilt = b;
+                          for (qsizetype i = spoilt.size() / 2;
+                               i < spoilt.size() / 2 + 4096 && i < spoilt.size(); ++i)
+                              spoilt[i] = char(0xA5);
+                          return spoilt;
+                      }}),
+    [](const testing::TestParamInfo<DamagedBackup>& info) { return std::string(info.param.name); });
 
 TEST_F(RestoreTest, RefusesTheOpenDatabaseAnExistingFileAndACancel) {
     EXPECT_EQ(restore(backup, db.path()), RestoreOutcome::Cancelled);

@@ -99,6 +99,14 @@ TEST_F(TFDBEdTest, ListsTheUserTablesAndViewsOnly) {
     sorted.sort();
     EXPECT_EQ(names, sorted);
     EXPECT_EQ(sorted.removeDuplicates(), 0);
+
+    // Activated again, the window reads the list anew and nothing in it is chosen.
+    dbed.LBox1->setCurrentRow(0);
+    dbed.FormActivate();
+    EXPECT_EQ(listed(), names);
+    EXPECT_TRUE(dbed.LBox1->selectedItems().isEmpty());
+    dbed.LBox1DblClick();
+    EXPECT_FALSE(dbed.T_Dbed->isActive());
 }
 
 TEST_F(TFDBEdTest, OpensATableWithEveryColumn) {
