@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "data/DatabaseInstaller.h"
 #include "data/PassHash.h"
 #include "platform/PasswordPrompt.h"
 #include "app/TFMain.h"
@@ -23,13 +24,23 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
+#include <QStatusBar>
 
 void setProcessFormats() {
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::OmitGroupSeparator);
     QLocale::setDefault(c);
 }
+
+namespace {
+
+// How long the status bar tells that a new database was made, in milliseconds; the version and
+// database panes return afterwards.
+constexpr int FirstDatabaseMessageTime = 60000;
+
+} // namespace
 
 Startup::Startup(StartupOptions options) : m_options(std::move(options)) {}
 
@@ -94,8 +105,7 @@ bool Startup::createMainWindow() {
         dialogs().warning("Программа уже запущена!", "Внимание!");
         return false;
     }
-    m_appDir = m_options.appDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_options.appDir;
-    if (!m_appDir.endsWith('/')) m_appDir += '/';
+    findHome();
     setProcessFormats();
     loadKeyboardLayout("00000419");
     m_store = m_options.settingsFile.isEmpty() ? std::make_unique<SettingsStore>()
@@ -108,6 +118,42 @@ bool Startup::createMainWindow() {
     if (m_store->isDamaged()) dialogs().failure(m_store->damageReport());
     m_main = new TFMain(*m_store, m_appDir);
     return true;
+}
+
+void Startup::findHome() {
+    if (m_options.appDir.isEmpty()) {
+        m_home = findAppHome(m_executableDir.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                       : m_executableDir,
+                             userDataHome());
+    } else {
+        QString dir = m_options.appDir;
+        if (!dir.endsWith('/')) dir += '/';
+        m_home = {dir, dir, false};
+    }
+    m_appDir = m_home.appDir;
+    try {
+        seedAppDir(m_home);
+    } catch (const std::exception& e) {
+        dialogs().failure(QString::fromUtf8(e.what()));
+    }
+}
+
+// An installed program's first start: the database named relative to AppDir does not exist
+// yet and is made from the installed schema. Run from the build folder a missing database stays
+// a failed connection, and a database named by an absolute path or on a server is never made
+// here, lest a missing drive or a mistyped path be answered with an empty database.
+void Startup::createFirstDatabase() {
+    if (!m_home.installed || !m_settings.server.trimmed().isEmpty()) return;
+    if (m_settings.database.isEmpty() || !QDir::isRelativePath(m_settings.database)) return;
+    const QString path = QDir(m_appDir).absoluteFilePath(m_settings.database);
+    if (QFileInfo::exists(path)) return;
+    try {
+        installDatabase(path, m_home.installDir, false, m_settings.clientLibrary);
+    } catch (const std::exception& e) {
+        dialogs().failure(databaseNotCreatedText(path, QString::fromUtf8(e.what())));
+        return;
+    }
+    m_main->statusBar()->showMessage(databaseCreatedText(path), FirstDatabaseMessageTime);
 }
 
 void Startup::createDataModule() {
@@ -137,6 +183,7 @@ bool Startup::connectDatabase() {
     // A damaged settings file names no database the operator chose: the configuration window
     // shows what could be read of it instead.
     if (m_store->isDamaged()) return true;
+    createFirstDatabase();
     try {
         m_data->connectDatabase({m_settings.database, m_settings.clientLibrary, m_settings.server});
         // The engine put its own signal handlers in front of the program's when it attached.

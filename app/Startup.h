@@ -3,6 +3,7 @@
 // The program's start: every window and the data module are created here, once, in a fixed
 // order, and live until exit.
 
+#include "platform/AppHome.h"
 #include "platform/ConnectionSettings.h"
 
 #include <QString>
@@ -31,7 +32,7 @@ class TFPrint;
 struct StartupOptions {
     QString settingsFile;   // empty: the user's own store
     QString guardFolder;    // empty: the user's runtime folder
-    QString appDir;         // empty: the folder of the executable
+    QString appDir;         // empty: found by the rule of platform/AppHome
 };
 
 class Startup {
@@ -46,7 +47,12 @@ public:
     // Told, a few times a second, how far a long upgrade script has come.
     void setProgress(std::function<void(const QString& text)> progress) { m_progress = std::move(progress); }
 
+    // The folder taken for the executable's when AppDir is found by the rule (by default this
+    // executable's own); set before run().
+    void setExecutableDir(const QString& folder) { m_executableDir = folder; }
+
     const QString& appDir() const { return m_appDir; }
+    const AppHome& home() const { return m_home; }
     const ConnectionSettings& connectionSettings() const { return m_settings; }
     SettingsStore& store() { return *m_store; }
     TFMain* mainWindow() const { return m_main; }
@@ -65,6 +71,8 @@ public:
 private:
     bool createMainWindow();
     void createDataModule();
+    void findHome();
+    void createFirstDatabase();
     bool connectDatabase();
     bool askPassword(const QString& storedDigest);
     void showScriptProgress(const QString& script, int done, int total);
@@ -72,7 +80,9 @@ private:
     StartupOptions m_options;
     std::function<void(const QString& text)> m_progress;
     QElapsedTimer m_progressShown;
+    QString m_executableDir;
     QString m_appDir;
+    AppHome m_home;
     ConnectionSettings m_settings;
     std::unique_ptr<SettingsStore> m_store;
     std::unique_ptr<SingleInstanceGuard> m_guard;

@@ -70,3 +70,12 @@ void installDatabase(const QString& path, const QString& installDir, bool demo,
         throw;
     }
 }
+
+QString databaseCreatedText(const QString& path) {
+    return QStringLiteral("База данных создана: %1").arg(QDir::toNativeSeparators(path));
+}
+
+QString databaseNotCreatedText(const QString& path, const QString& error) {
+    return QStringLiteral("Не удалось создать базу данных %1:\n%2")
+        .arg(QDir::toNativeSeparators(path), error);
+}

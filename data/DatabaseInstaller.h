@@ -16,3 +16,7 @@ inline constexpr const char* PicturesListName = "pictures.txt";
 // throws fb::Error and leaves no file behind.
 void installDatabase(const QString& path, const QString& installDir, bool demo,
                      const QString& clientLibrary = QStringLiteral("libfbclient.so.2"));
+
+// What the operator is told once a database has been made, or could not be.
+QString databaseCreatedText(const QString& path);
+QString databaseNotCreatedText(const QString& path, const QString& error);

@@ -1,8 +1,9 @@
 // vantor-initdb [--demo] PATH: creates a new database file for the program from the
-// installation scripts beside this executable.
+// installation scripts: those beside this executable, or the installed ones (platform/AppHome).
 
 #include "data/DatabaseInstaller.h"
 #include "data/fb/Connection.h"
+#include "platform/AppHome.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,15 +40,11 @@ int main(int argc, char** argv) {
     }
 
     try {
-        installDatabase(path, QCoreApplication::applicationDirPath(), demo);
+        installDatabase(path, findAppHome().installDir, demo);
     } catch (const fb::Error& error) {
-        printError(QStringLiteral("Не удалось создать базу данных %1:\n%2")
-                       .arg(QDir::toNativeSeparators(path), error.text()));
+        printError(databaseNotCreatedText(path, error.text()));
         return 1;
     }
-    std::printf("%s\n", QStringLiteral("База данных создана: %1")
-                            .arg(QDir::toNativeSeparators(path))
-                            .toUtf8()
-                            .constData());
+    std::printf("%s\n", databaseCreatedText(path).toUtf8().constData());
     return 0;
 }
