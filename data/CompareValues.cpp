@@ -1,6 +1,7 @@
 #include "data/CompareValues.h"
 
 #include "data/DisplayFormat.h"
+#include "data/fb/Connection.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -15,18 +16,8 @@ enum class Kind { Null, Integer, Real, Text, Date, DateTime, Time, Bytes, Other 
 
 Kind kindOf(const QVariant& v) {
     if (isNullValue(v)) return Kind::Null;
+    if (fb::isIntegerMetaType(v.typeId())) return Kind::Integer;
     switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
     case QMetaType::Bool: return Kind::Integer;
     case QMetaType::Double:
     case QMetaType::Float: return Kind::Real;

@@ -13,8 +13,6 @@
 
 namespace {
 
-QString quoted(const QString& name) { return '"' + QString(name).replace('"', "\"\"") + '"'; }
-
 FieldType fieldTypeOf(fb::ColumnType type) {
     switch (type) {
     case fb::ColumnType::SmallInt: return FieldType::SmallInt;
@@ -164,13 +162,13 @@ void Dataset::bindFields(const QList<fb::Column>& columns) {
 
 QString Dataset::selectSql(bool oneRecord) const {
     QString sql = m_keyless ? QStringLiteral("SELECT t.RDB$DB_KEY, t.* FROM ") : QStringLiteral("SELECT t.* FROM ");
-    sql += quoted(m_table) + " t";
+    sql += fb::quoteIdentifier(m_table) + " t";
     QStringList where;
     if (oneRecord) {
-        where << (m_keyless ? QStringLiteral("t.RDB$DB_KEY = ?") : "t." + quoted(m_keyField) + " = ?");
+        where << (m_keyless ? QStringLiteral("t.RDB$DB_KEY = ?") : "t." + fb::quoteIdentifier(m_keyField) + " = ?");
     } else {
         if (!m_listCondition.trimmed().isEmpty()) where << "(" + m_listCondition + ")";
-        if (m_masterLink) where << "t." + quoted(m_detailField) + " = ?";
+        if (m_masterLink) where << "t." + fb::quoteIdentifier(m_detailField) + " = ?";
     }
     if (!where.isEmpty()) sql += " WHERE " + where.join(" AND ");
     if (!oneRecord && !m_orderBy.isEmpty()) sql += " ORDER BY " + m_orderBy;
@@ -792,11 +790,11 @@ void Dataset::postInsert(Record& record) {
     QList<QVariant> params;
     for (int i = 0; i < m_dataFieldCount; ++i) {
         if (isNullValue(values[i])) continue;
-        columns << quoted(m_fieldOrder[i]->fieldName());
+        columns << fb::quoteIdentifier(m_fieldOrder[i]->fieldName());
         marks << QStringLiteral("?");
         params << values[i];
     }
-    QString sql = "INSERT INTO " + quoted(m_table);
+    QString sql = "INSERT INTO " + fb::quoteIdentifier(m_table);
     sql += columns.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
                              : " (" + columns.join(", ") + ") VALUES (" + marks.join(", ") + ")";
     if (m_keyless) {
@@ -810,14 +808,14 @@ void Dataset::postInsert(Record& record) {
 QString Dataset::whereForRecord(const Record& record, const QList<QVariant>& original, QList<QVariant>& params) const {
     if (!m_keyless) {
         params << original.value(keyField()->index());
-        return " WHERE " + quoted(m_keyField) + " = ?";
+        return " WHERE " + fb::quoteIdentifier(m_keyField) + " = ?";
     }
     // The record key alone may belong to another row by now; the values read must match too.
     QString where = QStringLiteral(" WHERE RDB$DB_KEY = ?");
     params << record.dbKey;
     for (int i = 0; i < m_dataFieldCount; ++i) {
         if (m_fieldOrder[i]->type() == FieldType::Blob) continue;
-        where += " AND " + quoted(m_fieldOrder[i]->fieldName()) + " IS NOT DISTINCT FROM ?";
+        where += " AND " + fb::quoteIdentifier(m_fieldOrder[i]->fieldName()) + " IS NOT DISTINCT FROM ?";
         params << original.value(i);
     }
     return where;
@@ -829,11 +827,11 @@ void Dataset::postUpdate(Record& record) {
     QList<QVariant> params;
     for (int i = 0; i < m_dataFieldCount; ++i) {
         if (sameValues(values[i], m_backup.value(i))) continue;
-        sets << quoted(m_fieldOrder[i]->fieldName()) + " = ?";
+        sets << fb::quoteIdentifier(m_fieldOrder[i]->fieldName()) + " = ?";
         params << values[i];
     }
     if (sets.isEmpty()) return;
-    QString sql = "UPDATE " + quoted(m_table) + " SET " + sets.join(", ");
+    QString sql = "UPDATE " + fb::quoteIdentifier(m_table) + " SET " + sets.join(", ");
     sql += whereForRecord(record, m_backup, params);
     if (m_connection->execute(sql, params) == 0) throw DatasetError(RecordGoneText);
 }
@@ -888,7 +886,7 @@ void Dataset::remove() {
     }
     if (beforeDelete) beforeDelete(*this);
     QList<QVariant> params;
-    const QString sql = "DELETE FROM " + quoted(m_table) + whereForRecord(*r, r->data.values(), params);
+    const QString sql = "DELETE FROM " + fb::quoteIdentifier(m_table) + whereForRecord(*r, r->data.values(), params);
     if (m_connection->execute(sql, params) == 0) throw DatasetError(RecordGoneText);
     recalculateAndNotify(DataEvent::RowRemoved, removeRecord(r));
     if (afterDelete) afterDelete(*this);

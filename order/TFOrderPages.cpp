@@ -4,6 +4,7 @@
 #include "order/SpinButtons.h"
 #include "order/TFOrder.h"
 
+#include "data/OrderStatus.h"
 #include "data/TFData.h"
 #include "widgets/DBCheckBox.h"
 #include "widgets/DBComboBox.h"
@@ -104,8 +105,9 @@ QWidget* TFOrder::buildInformationPage() {
 
     E_Num = numEdit("E_Num", order, "NUMBERS", WholeFormat);
     E_Date = new DBDateEdit("E_Date", order, "DATES");
-    CB_State = new DBComboBox("CB_State", order, "STATUS",
-                              {{"Новая", 0}, {"Рабочая", 10}, {"Завершена", 20}});
+    QList<DBComboBox::Item> states;
+    for (const OrderStatus& status : orderStatuses()) states.append({status.choice, status.code});
+    CB_State = new DBComboBox("CB_State", order, "STATUS", states);
     CB_State->setEnterMovesFocus(true);
     auto* head = new QHBoxLayout;
     head->addWidget(makeLabel("№ сметы", E_Num, TabSheet6));

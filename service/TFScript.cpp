@@ -1,5 +1,6 @@
 #include "service/TFScript.h"
 
+#include "data/ScriptRunner.h"
 #include "data/TFData.h"
 #include "platform/WindowPlacement.h"
 #include "service/CodeMemo.h"
@@ -50,7 +51,7 @@ void TFScript::B_OpenClick() {
             throw std::runtime_error(QString("Не удается открыть файл %1: %2")
                                          .arg(name, file.errorString())
                                          .toStdString());
-        M1->setPlainText(QString::fromUtf8(file.readAll()));
+        M1->setPlainText(scriptText(file.readAll()));
     });
 }
 

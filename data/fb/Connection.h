@@ -128,6 +128,9 @@ QStringList parameterNames(const QString& sql, int count);
 // name as a quoted SQL identifier: "NAME", a double quote inside doubled.
 QString quoteIdentifier(const QString& name);
 
+// The QVariant types that carry whole numbers (bool is not one of them).
+bool isIntegerMetaType(int typeId);
+
 class Transaction;
 
 class Connection {

@@ -36,25 +36,6 @@ QString trimmedRight(QString text) {
     return text;
 }
 
-bool isIntegerType(int typeId) {
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void setText(Slot& slot, QByteArray bytes, unsigned charset) {
     if (bytes.size() > MaxVaryingBytes) bytes.truncate(MaxVaryingBytes);
     slot.type = SQL_VARYING;
@@ -262,13 +243,13 @@ Slot slotFor(const QVariant& value, const Field& declared) {
         return slot;
     }
     if (declared.type == SQL_BOOLEAN &&
-        (typeId == QMetaType::Bool || isIntegerType(typeId) || typeId == QMetaType::Double)) {
+        (typeId == QMetaType::Bool || isIntegerMetaType(typeId) || typeId == QMetaType::Double)) {
         slot.type = SQL_BOOLEAN;
         slot.length = 1;
         slot.boolean = value.toBool();
         return slot;
     }
-    if (isIntegerType(typeId) || typeId == QMetaType::Bool) {
+    if (isIntegerMetaType(typeId) || typeId == QMetaType::Bool) {
         slot.type = SQL_INT64;
         slot.length = sizeof(ISC_INT64);
         slot.integer = value.toLongLong();
@@ -368,3 +349,26 @@ void writeSlot(const Slot& slot, unsigned offset, unsigned nullOffset, unsigned 
 }
 
 } // namespace fb::detail
+
+namespace fb {
+
+bool isIntegerMetaType(int typeId) {
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace fb

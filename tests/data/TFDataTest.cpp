@@ -1,7 +1,7 @@
 // The data module's rules over a real embedded database.
 
 #include "data/TFData.h"
-#include "tests/support/Printers.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>

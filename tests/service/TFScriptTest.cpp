@@ -116,4 +116,20 @@ TEST_F(TFScriptTest, OpeningLoadsTheFileOrKeepsTheText) {
     EXPECT_EQ(script.M1->toPlainText(), "SELECT 'Двери' FROM RDB$DATABASE;\n");
 }
 
+// A script saved by the old system in the database's own character set opens with its Cyrillic
+// intact; a UTF-8 file stays UTF-8.
+TEST_F(TFScriptTest, OpenedFileIsReadAsUtf8OrElseWindows1251) {
+    const QString text = "UPDATE CFG SET REK1 = 'Двери'";
+    for (const QByteArray& bytes : {text.toUtf8(), QByteArray("UPDATE CFG SET REK1 = '\xc4\xe2\xe5\xf0\xe8'")}) {
+        const QString name = QDir(db.dir()).filePath("script.sql");
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        dialogs.answerFile(name);
+        script.findChild<QPushButton*>("B_Open")->click();
+        EXPECT_EQ(script.findChild<QPlainTextEdit*>("M1")->toPlainText(), text);
+    }
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 // What the connection reports to its trace sink, against a real embedded database.
 
 #include "data/fb/Connection.h"
-#include "tests/support/Printers.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDateTime>

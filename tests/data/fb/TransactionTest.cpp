@@ -2,7 +2,7 @@
 // database.
 
 #include "data/fb/Connection.h"
-#include "tests/support/Printers.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestDatabase.h"
 
 #include <optional>
