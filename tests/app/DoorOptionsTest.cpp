@@ -1,15 +1,9 @@
 // The amounts the order editor fills as the operator picks components, types counts and sizes
 // and ticks boxes, over the demo database with a few prices set for round results.
 
-#include "app/Startup.h"
-#include "app/TFMain.h"
-#include "data/TFData.h"
-#include "data/fb/Connection.h"
 #include "order/SpinButtons.h"
 #include "order/TFOrder.h"
-#include "platform/ScriptedDialogs.h"
-#include "platform/SettingsStore.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/app/RunningProgram.h"
 #include "widgets/DBCheckBox.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DBLookupCombo.h"
@@ -29,39 +23,17 @@ namespace {
 
 using Values = QList<QPair<const char*, QVariant>>;
 
-class DoorOptionsFixture {
+class DoorOptionsFixture : protected RunningProgram {
 protected:
-    DoorOptionsFixture() {
-        {
-            fb::Connection conn;
-            conn.open(db.params());
-            conn.execute("UPDATE LATCHS SET PRICE = 250 WHERE NAME = 'Латунный 120'");
-            conn.execute("UPDATE HINGES SET PRICE = 250 WHERE NAME = 'Скрытая'");
-            conn.execute("UPDATE LOCKS SET PRICE = 250 WHERE NAME = 'С цилиндром'");
-            conn.execute("UPDATE HANDS SET PRICE = 250 WHERE NAME = 'Скоба матовая'");
-            conn.execute("UPDATE KOR SET SUM_ADD = 95 WHERE NAME = 'Стандарт'");
-            conn.execute("UPDATE CFG SET LATCH_SETSUM = 150.50, HINGE_SETSUM = 150.50, "
-                         "LOCK_SETSUM = 150.50, HAND_SETSUM = 150.50, FLOOR_UPSUM = 120");
-        }
-        SettingsStore store(db.dir() + "/settings.ini");
-        store.writeString("BASE", "DATABASE", db.path());
-        startup = std::make_unique<Startup>(
-            StartupOptions{db.dir() + "/settings.ini", db.dir(), db.dir()});
-        EXPECT_TRUE(startup->run());
-        main = startup->mainWindow();
-        data = startup->data();
-        order = startup->order();
-        main->show();
-        QTest::qWait(10);
-        dialogs.clear();
-    }
-
-    ~DoorOptionsFixture() {
-        order->hide();
-        data->T_Doors->checkBrowseMode();
-        data->T_Order->checkBrowseMode();
-        main->close();
-    }
+    DoorOptionsFixture() : RunningProgram([](fb::Connection& conn) {
+        conn.execute("UPDATE LATCHS SET PRICE = 250 WHERE NAME = 'Латунный 120'");
+        conn.execute("UPDATE HINGES SET PRICE = 250 WHERE NAME = 'Скрытая'");
+        conn.execute("UPDATE LOCKS SET PRICE = 250 WHERE NAME = 'С цилиндром'");
+        conn.execute("UPDATE HANDS SET PRICE = 250 WHERE NAME = 'Скоба матовая'");
+        conn.execute("UPDATE KOR SET SUM_ADD = 95 WHERE NAME = 'Стандарт'");
+        conn.execute("UPDATE CFG SET LATCH_SETSUM = 150.50, HINGE_SETSUM = 150.50, "
+                     "LOCK_SETSUM = 150.50, HAND_SETSUM = 150.50, FLOOR_UPSUM = 120");
+    }) {}
 
     // A stored order of its own, made current, with doors holding the given values.
     int storedOrder(const Values& orderValues, const QList<Values>& doors) {
@@ -114,12 +86,6 @@ protected:
             .value(0);
     }
 
-    TestDatabase db{true};
-    ScriptedDialogs dialogs{true};
-    std::unique_ptr<Startup> startup;
-    TFMain* main = nullptr;
-    TFData* data = nullptr;
-    TFOrder* order = nullptr;
 };
 
 // ---------------------------------------------------------------- hardware groups

@@ -1,14 +1,9 @@
 // The reference books over a running program: opened from the main window's menu and tree, a
 // price edited there is the price the order editor gives the next door.
 
-#include "app/Startup.h"
-#include "app/TFMain.h"
 #include "catalog/TFSpr.h"
-#include "data/TFData.h"
 #include "order/TFOrder.h"
-#include "platform/ScriptedDialogs.h"
-#include "platform/SettingsStore.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/app/RunningProgram.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DBLookupCombo.h"
 #include "widgets/DBNumEdit.h"
@@ -46,39 +41,15 @@ void pick(QComboBox* combo, const QString& text) {
     QTest::keyClick(combo->view(), Qt::Key_Return);
 }
 
-class ReferenceBooksTest : public testing::Test {
+class ReferenceBooksTest : public testing::Test, protected RunningProgram {
 protected:
     void SetUp() override {
-        SettingsStore store(db.dir() + "/settings.ini");
-        store.writeString("BASE", "DATABASE", db.path());
-        startup = std::make_unique<Startup>(
-            StartupOptions{db.dir() + "/settings.ini", db.dir(), db.dir()});
-        ASSERT_TRUE(startup->run());
-        main = startup->mainWindow();
-        data = startup->data();
-        order = startup->order();
         spr = startup->referenceBooks();
         ASSERT_NE(spr, nullptr);
-        main->show();
-        QTest::qWait(10);
-        dialogs.clear();
-    }
-
-    void TearDown() override {
-        order->hide();
-        data->T_Doors->checkBrowseMode();
-        data->T_Order->checkBrowseMode();
-        main->close();
     }
 
     QVariant stored(const QString& sql) { return data->Conn1.query(sql).value(0).value(0); }
 
-    TestDatabase db{true};
-    ScriptedDialogs dialogs{true};
-    std::unique_ptr<Startup> startup;
-    TFMain* main = nullptr;
-    TFData* data = nullptr;
-    TFOrder* order = nullptr;
     TFSpr* spr = nullptr;
 };
 

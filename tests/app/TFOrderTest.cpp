@@ -2,12 +2,7 @@
 // the main window, and the flows with their questions answered by scripted dialogs.
 
 #include "order/TFOrder.h"
-#include "app/Startup.h"
-#include "app/TFMain.h"
-#include "data/TFData.h"
-#include "platform/ScriptedDialogs.h"
-#include "platform/SettingsStore.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/app/RunningProgram.h"
 #include "widgets/DBCheckBox.h"
 #include "widgets/DBEdit.h"
 #include "widgets/DBGrid.h"
@@ -30,29 +25,8 @@
 
 namespace {
 
-class TFOrderTest : public testing::Test {
+class TFOrderTest : public testing::Test, protected RunningProgram {
 protected:
-    void SetUp() override {
-        SettingsStore store(db.dir() + "/settings.ini");
-        store.writeString("BASE", "DATABASE", db.path());
-        startup = std::make_unique<Startup>(
-            StartupOptions{db.dir() + "/settings.ini", db.dir(), db.dir()});
-        ASSERT_TRUE(startup->run());
-        main = startup->mainWindow();
-        data = startup->data();
-        order = startup->order();
-        main->show();
-        QTest::qWait(10);
-        dialogs.clear();
-    }
-
-    void TearDown() override {
-        order->hide();
-        data->T_Doors->checkBrowseMode();
-        data->T_Order->checkBrowseMode();
-        main->close();
-    }
-
     // Opens the editor on its own, as the main window does, on the current order (edit) or a
     // new one (insert).
     void open(bool newOrder) {
@@ -104,12 +78,6 @@ protected:
         });
     }
 
-    TestDatabase db{true};
-    ScriptedDialogs dialogs{true};
-    std::unique_ptr<Startup> startup;
-    TFMain* main = nullptr;
-    TFData* data = nullptr;
-    TFOrder* order = nullptr;
 };
 
 // ---------------------------------------------------------------- the window
