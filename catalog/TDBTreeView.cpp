@@ -14,6 +14,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include <cmath>
+#include <utility>
 
 const QString TDBTreeView::NewItemCaption = QStringLiteral("New item");
 const QString TDBTreeView::SyncErrorText =
@@ -280,7 +281,12 @@ int TDBTreeView::nodeID(const QTreeWidgetItem* node) {
     return node ? node->data(0, Qt::UserRole).toInt() : 0;
 }
 
-QTreeWidgetItem* TDBTreeView::findNode(int id) const {
+QTreeWidgetItem* TDBTreeView::findNode(int id) {
+    ensureBuilt();
+    return nodeWithID(id);
+}
+
+QTreeWidgetItem* TDBTreeView::nodeWithID(int id) const {
     std::vector<QTreeWidgetItem*> stack;
     for (int i = topLevelItemCount() - 1; i >= 0; --i)
         stack.push_back(topLevelItem(i));
@@ -377,6 +383,9 @@ bool TDBTreeView::rebuild(bool reposition) {
     Field* displayField = d->fieldByName(m_displayField);
 
     FlagScope busy(m_busy);
+    // A first build put off while the tree was hidden would have made nodes by now: the
+    // current record is remembered as if they stood.
+    const bool firstBuildDue = std::exchange(m_firstBuildDue, false);
     m_stale = false;
     // Reading the rows ends a pending edit or insert, as moving the cursor does: a changed
     // record is posted, an unchanged one cancelled. Done before the controls are held back,
@@ -391,7 +400,7 @@ bool TDBTreeView::rebuild(bool reposition) {
 
     ControlsDisabled controls(d);
     int remembered = m_rootID;
-    if (reposition && topLevelItemCount() > 0) remembered = idField->asInteger();
+    if (reposition && (topLevelItemCount() > 0 || firstBuildDue)) remembered = idField->asInteger();
     QTreeWidgetItem* selected = nullptr;
     {
         UpdatesDisabled updates(this);
@@ -399,7 +408,7 @@ bool TDBTreeView::rebuild(bool reposition) {
         m_fieldDataItems.clear();
         buildLevels(idField, parentField, displayField);
         if (topLevelItemCount() > 0) topLevelItem(0)->setExpanded(true);
-        if (reposition) selected = findNode(remembered);
+        if (reposition) selected = nodeWithID(remembered);
         if (!selected) selected = topLevelItem(0);
         if (selected) setCurrentItem(selected);
     }
@@ -414,9 +423,10 @@ bool TDBTreeView::rebuild(bool reposition) {
 
 void TDBTreeView::SyncToRecord() {
     if (!m_link->isActive()) return;
+    ensureBuilt();
     Dataset* d = dataset();
     if (d->recNo() < 0) return;
-    if (QTreeWidgetItem* node = findNode(d->fieldByName(m_idField)->asInteger()))
+    if (QTreeWidgetItem* node = nodeWithID(d->fieldByName(m_idField)->asInteger()))
         setCurrentItem(node);
 }
 
@@ -424,10 +434,21 @@ void TDBTreeView::SyncToRecord() {
 
 void TDBTreeView::linkActiveChanged() {
     if (m_link->isActive()) {
-        RebuildTree(false);
+        if (isVisible()) {
+            RebuildTree(false);
+            return;
+        }
+        // Hidden (a window created at start and not yet opened): the set-up is checked now,
+        // the nodes are made when somebody looks at them.
+        if (CheckFields()) {
+            m_firstBuildDue = true;
+            m_stale = false;
+        }
         return;
     }
     FlagScope busy(m_busy);
+    m_firstBuildDue = false;
+    m_stale = false;
     clear();
     m_fieldDataItems.clear();
 }
@@ -441,9 +462,29 @@ void TDBTreeView::linkDataChanged() {
     if (!m_busy) RebuildTree(true);
 }
 
+void TDBTreeView::ensureBuilt() {
+    if (!m_link->isActive()) return;
+    if (m_busy) {
+        buildIfNeverBuilt();
+        return;
+    }
+    if (m_firstBuildDue || m_stale) RebuildTree(m_stale);
+}
+
+// The build the dataset's opening called for, made late: what the window holding Busy or a
+// hidden tree has noted since stays noted, as it would with the nodes built on time.
+void TDBTreeView::buildIfNeverBuilt() {
+    if (!m_firstBuildDue || !m_link->isActive()) return;
+    const bool stale = m_stale;
+    const bool held = m_busy;
+    RebuildTree(false);
+    m_stale = stale;
+    m_busy = held;
+}
+
 void TDBTreeView::showEvent(QShowEvent* event) {
     QTreeWidget::showEvent(event);
-    if (m_stale && !m_busy && m_link->isActive()) guarded([this] { RebuildTree(true); });
+    guarded([this] { ensureBuilt(); });
 }
 
 void TDBTreeView::selectionChanged(QTreeWidgetItem* node) {
@@ -559,6 +600,7 @@ QTreeWidgetItem* TDBTreeView::InsertNode(QTreeWidgetItem* parentNode) {
     bool allow = true;
     if (OnInsertingNode) OnInsertingNode(this, caption, allow);
     if (!allow || !m_link->isActive()) return nullptr;
+    buildIfNeverBuilt(); // the proposed key comes from the nodes
     Dataset* d = dataset();
     Field* idField = d->fieldByName(m_idField);
     Field* parentField = d->fieldByName(m_parentIDField);
@@ -692,6 +734,6 @@ void TDBTreeView::EditNode(QTreeWidgetItem* node) {
         dialogs().error(SyncErrorText);
         return;
     }
-    QTreeWidgetItem* edited = rebuilt ? findNode(id) : node;
+    QTreeWidgetItem* edited = rebuilt ? nodeWithID(id) : node;
     if (edited) selectionChanged(edited);
 }

@@ -5,6 +5,10 @@
 // whole tree is built at once and rebuilt whenever the dataset reports a change; selecting a
 // node moves the dataset's cursor to the node's record. The keys Insert, Delete, Space and
 // Enter and in-place renaming edit the records.
+//
+// A hidden tree builds nothing: what the dataset reports meanwhile (its opening, a cursor
+// movement, a re-read) is noted, and the tree catches up when it is shown or when code asks
+// for its nodes through findNode, selectedNode, FieldDataItems or SyncToRecord.
 
 #include "data/DataSource.h"
 
@@ -60,11 +64,17 @@ public:
     void setBusy(bool busy) { m_busy = busy; }
 
     // One item per node added by the last build, in build order.
-    const std::vector<TFieldDataItem>& FieldDataItems() const { return m_fieldDataItems; }
+    const std::vector<TFieldDataItem>& FieldDataItems() {
+        ensureBuilt();
+        return m_fieldDataItems;
+    }
 
     // --- operations
     bool CheckFields();
     void RebuildTree(bool reposition);
+    // Makes the build that hiding the tree put off, if any; nothing while a window holds Busy
+    // beyond the first build of a tree bound while hidden.
+    void ensureBuilt();
     void SyncToRecord();
     QTreeWidgetItem* InsertNode(QTreeWidgetItem* parentNode);
     void DeleteNode(QTreeWidgetItem* node);
@@ -73,8 +83,11 @@ public:
     // The ID of the record a node shows, and the first node (depth first, in display order)
     // showing a record.
     static int nodeID(const QTreeWidgetItem* node);
-    QTreeWidgetItem* findNode(int id) const;
-    QTreeWidgetItem* selectedNode() const { return currentItem(); }
+    QTreeWidgetItem* findNode(int id);
+    QTreeWidgetItem* selectedNode() {
+        ensureBuilt();
+        return currentItem();
+    }
 
     // --- events
     std::function<void(TDBTreeView* sender, bool& allow)> OnEditingNode;
@@ -102,6 +115,8 @@ private:
     friend class LabelDelegate;
 
     bool rebuild(bool reposition);
+    void buildIfNeverBuilt();
+    QTreeWidgetItem* nodeWithID(int id) const;
     void linkActiveChanged();
     void linkDataChanged();
     void selectionChanged(QTreeWidgetItem* node);
@@ -123,7 +138,10 @@ private:
     TBuildMethod m_buildMethod = bmFilter;
     bool m_readOnly = false;
     bool m_busy = false;
-    // Changes arrived while the control was hidden; it rebuilds when shown.
+    // The dataset opened while the control was hidden: the build without Reposition that the
+    // opening calls for is still to be made.
+    bool m_firstBuildDue = false;
+    // Changes arrived while the control was hidden; it rebuilds with Reposition when shown.
     bool m_stale = false;
     std::vector<TFieldDataItem> m_fieldDataItems;
 };

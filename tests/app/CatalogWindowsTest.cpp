@@ -329,6 +329,39 @@ TEST_F(CatalogTest, SelectionHandsBackOnlyAModel) {
     EXPECT_EQ(dialogs.modals().last().windowName, "FSelModel");
 }
 
+// The selection window stays hidden while the catalogue moves the cursor and the table is read
+// again: its tree builds nothing then, and when asked for its nodes or shown it holds the
+// entries as they are, with the current one selected.
+TEST_F(CatalogTest, HiddenSelectionTreeBuildsOnlyWhenLookedAt) {
+    TDBTreeView* tree = selection->Tree1;
+    int rebuilds = 0;
+    tree->OnRebuildTree = [&](TDBTreeView*) { ++rebuilds; };
+    select(12);
+    data.Conn1.execute("UPDATE MODELS SET NAME = 'Дубрава-2' WHERE ID_MODEL = 12");
+    data.Conn1.execute(
+        "INSERT INTO MODELS (ID_MODEL, ID_PARENT, LEVELS, NAME) VALUES (40, 2, 2, 'Тоскана')");
+    data.T_Model->refresh();
+    ASSERT_EQ(currentId(), 12);
+    EXPECT_EQ(rebuilds, 0);
+    EXPECT_EQ(tree->topLevelItemCount(), 0) << "not even the first build";
+
+    ASSERT_NE(tree->findNode(40), nullptr) << "asked for its nodes, the hidden tree is built";
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(tree->findNode(40)->parent(), tree->findNode(2));
+    EXPECT_EQ(tree->findNode(12)->text(0), "Дубрава-2");
+    EXPECT_EQ(tree->selectedNode(), tree->findNode(12));
+    EXPECT_EQ(currentId(), 12);
+
+    select(5);
+    data.T_Model->refresh();
+    EXPECT_EQ(rebuilds, 1) << "still hidden";
+    selection->show();
+    EXPECT_EQ(rebuilds, 2);
+    EXPECT_EQ(tree->currentItem(), tree->findNode(5));
+    EXPECT_EQ(currentId(), 5);
+    EXPECT_EQ(rebuilds, 2);
+}
+
 // While the catalogue holds both trees Busy, the selection's tree stays as it was.
 TEST_F(CatalogTest, EditModeHoldsTheSelectionTreeToo) {
     selection->show();
