@@ -45,7 +45,8 @@ constexpr int FirstDatabaseMessageTime = 60000;
 Startup::Startup(StartupOptions options) : m_options(std::move(options)) {}
 
 Startup::~Startup() {
-    // Windows go in the reverse order of their creation; the data module closes the connection.
+    // Windows go in the reverse of the start-up order, however late each was created; the data
+    // module closes the connection.
     delete m_print;
     delete m_spr;
     delete m_script;
@@ -66,35 +67,83 @@ bool Startup::run() {
     if (!connectDatabase()) return false;
     // The list is bound once its rows are read, not told of every table opening on the way.
     m_main->setDataModule(m_data);
+    // The windows the main window opens are made when the operator first opens them: the
+    // first screen needs none of them.
+    m_main->setOrderEditor([this] { return order(); });
+    m_main->setConfiguration([this] { return ini(); });
+    m_main->setSettingsWindow([this] { return cfg(); });
+    m_main->setMonitor([this] { return monitor(); });
+    m_main->setModelCatalogue([this] { return modelCatalogue(); });
+    m_main->setReferenceBooks([this] { return referenceBooks(); });
+    m_print = new TFPrint(m_data);
+    m_main->setPrintModule(m_print);
+    m_started = true;
+    return true;
+}
+
+TFOrder* Startup::order() {
+    if (m_order || !m_started) return m_order;
     m_order = new TFOrder(m_data);
     m_order->setSettingsStore(*m_store);
-    m_mon = new TFMon(m_data);
+    m_order->setModelSelection(modelSelection());
+    // The editor's print button drops down the main window's print menu.
+    m_order->setPrintMenu(m_main->PopupPr1);
+    return m_order;
+}
+
+TFMon* Startup::monitor() {
+    if (!m_mon && m_started) m_mon = new TFMon(m_data);
+    return m_mon;
+}
+
+TFIni* Startup::ini() {
+    if (m_ini || !m_started) return m_ini;
     m_ini = new TFIni(*m_store, m_data);
     m_ini->setStartupSettings(m_settings);
     m_ini->fillFromStartup();
-    m_main->setOrderEditor(m_order);
-    m_main->setConfiguration(m_ini);
-    m_cfg = new TFCfg(*m_store, m_data);
-    m_main->setSettingsWindow(m_cfg);
-    m_main->setMonitor(m_mon);
+    m_ini->openTableEditor = [this] {
+        if (TFDBEd* dbed = tableEditor()) dialogs().runModal(dbed);
+    };
+    return m_ini;
+}
+
+TFCfg* Startup::cfg() {
+    if (!m_cfg && m_started) m_cfg = new TFCfg(*m_store, m_data);
+    return m_cfg;
+}
+
+// The catalogue holds the selection's tree Busy with its own, whichever of the two came first.
+TFModel* Startup::modelCatalogue() {
+    if (m_model || !m_started) return m_model;
     m_model = new TFModel(*m_store, m_data);
+    if (m_selModel) m_model->setSelectionTree(m_selModel->Tree1);
+    return m_model;
+}
+
+TFSelModel* Startup::modelSelection() {
+    if (m_selModel || !m_started) return m_selModel;
     m_selModel = new TFSelModel(m_data);
-    m_order->setModelSelection(m_selModel);
-    m_model->setSelectionTree(m_selModel->Tree1);
-    m_main->setModelCatalogue(m_model);
+    if (m_model) m_model->setSelectionTree(m_selModel->Tree1);
+    return m_selModel;
+}
+
+TFDBEd* Startup::tableEditor() {
+    if (m_dbed || !m_started) return m_dbed;
     m_dbed = new TFDBEd(*m_store, m_data);
     m_dbed->setConnectionSettings({m_settings.database, m_settings.clientLibrary, m_settings.server});
     m_dbed->endProgram = [] { QCoreApplication::exit(0); };
-    m_ini->openTableEditor = [this] { dialogs().runModal(m_dbed); };
-    m_script = new TFScript(*m_store, m_data);
-    m_dbed->setScriptRunner(m_script);
-    m_spr = new TFSpr(*m_store, m_data);
-    m_main->setReferenceBooks(m_spr);
-    m_print = new TFPrint(m_data);
-    m_main->setPrintModule(m_print);
-    // The editor's print button drops down the main window's print menu.
-    m_order->setPrintMenu(m_main->PopupPr1);
-    return true;
+    m_dbed->setScriptRunner(script());
+    return m_dbed;
+}
+
+TFScript* Startup::script() {
+    if (!m_script && m_started) m_script = new TFScript(*m_store, m_data);
+    return m_script;
+}
+
+TFSpr* Startup::referenceBooks() {
+    if (!m_spr && m_started) m_spr = new TFSpr(*m_store, m_data);
+    return m_spr;
 }
 
 bool Startup::createMainWindow() {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The program's start: every window and the data module are created here, once, in a fixed
-// order, and live until exit.
+// The program's start: the main window and the data module are created here, in a fixed
+// order; every other window is created here too, once, when it is first asked for (the
+// operator opens it, or a window that uses it is created), and lives until exit.
 
 #include "platform/AppHome.h"
 #include "platform/ConnectionSettings.h"
@@ -40,8 +41,9 @@ public:
     explicit Startup(StartupOptions options = {});
     ~Startup();
 
-    // Creates every window and connects. False when this process is to end at once (another
-    // instance runs, or the password was refused); the reason has been shown.
+    // Creates the main window and the data module and connects. False when this process is to
+    // end at once (another instance runs, or the password was refused); the reason has been
+    // shown, and no other window is ever created.
     bool run();
 
     // Told, a few times a second, how far a long upgrade script has come.
@@ -57,16 +59,17 @@ public:
     SettingsStore& store() { return *m_store; }
     TFMain* mainWindow() const { return m_main; }
     TFData* data() const { return m_data; }
-    TFOrder* order() const { return m_order; }
-    TFIni* ini() const { return m_ini; }
-    TFCfg* cfg() const { return m_cfg; }
-    TFMon* monitor() const { return m_mon; }
-    TFModel* modelCatalogue() const { return m_model; }
-    TFSelModel* modelSelection() const { return m_selModel; }
-    TFDBEd* tableEditor() const { return m_dbed; }
-    TFScript* script() const { return m_script; }
-    TFSpr* referenceBooks() const { return m_spr; }
     TFPrint* print() const { return m_print; }
+    // The other windows, each created with what it is attached to when first asked for.
+    TFOrder* order();
+    TFIni* ini();
+    TFCfg* cfg();
+    TFMon* monitor();
+    TFModel* modelCatalogue();
+    TFSelModel* modelSelection();
+    TFDBEd* tableEditor();
+    TFScript* script();
+    TFSpr* referenceBooks();
 
 private:
     bool createMainWindow();
@@ -98,6 +101,8 @@ private:
     TFScript* m_script = nullptr;
     TFSpr* m_spr = nullptr;
     TFPrint* m_print = nullptr;
+    // run() has succeeded: the windows may be created.
+    bool m_started = false;
 };
 
 // Process-wide number and date conventions: "." as the decimal separator, "dd.mm.yyyy" dates.

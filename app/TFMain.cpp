@@ -37,6 +37,10 @@
 
 namespace {
 
+template <class Window> Window* windowFrom(const TFMain::WindowSource<Window>& source) {
+    return source ? source() : nullptr;
+}
+
 QAction* makeAction(QObject* parent, const char* name, const QString& text) {
     auto* a = new QAction(text, parent);
     a->setObjectName(QString::fromLatin1(name));
@@ -278,10 +282,10 @@ void TFMain::buildMenu() {
 
     connect(N_Ini, &QAction::triggered, this, &TFMain::openConfiguration);
     connect(N_Models, &QAction::triggered, this, [this] {
-        if (m_model) dialogs().runModal(m_model);
+        if (TFModel* model = windowFrom(m_model)) dialogs().runModal(model);
     });
     connect(N_Furn, &QAction::triggered, this, [this] {
-        if (m_spr) dialogs().runModal(m_spr);
+        if (QDialog* spr = windowFrom(m_spr)) dialogs().runModal(spr);
     });
     connect(N_CFG, &QAction::triggered, this, &TFMain::N_CFGClick);
     connect(N_Monit, &QAction::triggered, this, &TFMain::N_Mon);
@@ -364,7 +368,8 @@ void TFMain::addOrder() {
     guarded([this] {
         Dataset* orders = m_data->T_Order;
         orders->append();
-        const int result = m_order ? dialogs().runModal(m_order) : QDialog::Rejected;
+        TFOrder* order = windowFrom(m_order);
+        const int result = order ? dialogs().runModal(order) : QDialog::Rejected;
         if (result != QDialog::Accepted && orders->isEditing()) orders->cancel();
     });
 }
@@ -373,7 +378,7 @@ void TFMain::changeOrder() {
     if (!m_data) return;
     guarded([this] {
         m_data->T_Order->edit();
-        if (m_order) dialogs().runModal(m_order);
+        if (TFOrder* order = windowFrom(m_order)) dialogs().runModal(order);
     });
 }
 
@@ -406,19 +411,21 @@ void TFMain::toggleSearchBar() {
 }
 
 void TFMain::N_CFGClick() {
-    if (m_cfg) dialogs().runModal(m_cfg);
+    if (QDialog* cfg = windowFrom(m_cfg)) dialogs().runModal(cfg);
 }
 
 void TFMain::openConfiguration() {
-    if (!m_ini) return;
-    m_ini->fillFromStartup();
-    dialogs().runModal(m_ini);
+    TFIni* ini = windowFrom(m_ini);
+    if (!ini) return;
+    ini->fillFromStartup();
+    dialogs().runModal(ini);
 }
 
 void TFMain::N_Mon() {
-    if (!m_mon) return;
-    m_mon->show();
-    m_mon->raise();
+    TFMon* mon = windowFrom(m_mon);
+    if (!mon) return;
+    mon->show();
+    mon->raise();
 }
 
 void TFMain::N_RezervClick() {
@@ -515,7 +522,7 @@ void TFMain::showEvent(QShowEvent* event) {
 void TFMain::firstShowing() {
     if (!m_data || !m_data->connected()) {
         dialogs().error("Не удается подключится к базе данных!", "Внимание");
-        if (m_ini) dialogs().runModal(m_ini);
+        if (TFIni* ini = windowFrom(m_ini)) dialogs().runModal(ini);
         close();
         return;
     }

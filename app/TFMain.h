@@ -39,16 +39,20 @@ public:
 
     TFMain(SettingsStore& store, const QString& appDir, QWidget* parent = nullptr);
 
-    // The windows created after this one (the start-up order).
+    // A window this one opens, asked for each time it is opened: its owner creates it when it
+    // is first needed. Null (or no source) leaves the command doing nothing.
+    template <class Window> using WindowSource = std::function<Window*()>;
+
+    // The data module and the windows created after this one (the start-up order).
     void setDataModule(TFData* data);
-    void setOrderEditor(TFOrder* order) { m_order = order; }
-    void setConfiguration(TFIni* ini) { m_ini = ini; }
-    void setSettingsWindow(QDialog* cfg) { m_cfg = cfg; }
-    void setMonitor(TFMon* mon) { m_mon = mon; }
+    void setOrderEditor(WindowSource<TFOrder> order) { m_order = std::move(order); }
+    void setConfiguration(WindowSource<TFIni> ini) { m_ini = std::move(ini); }
+    void setSettingsWindow(WindowSource<QDialog> cfg) { m_cfg = std::move(cfg); }
+    void setMonitor(WindowSource<TFMon> mon) { m_mon = std::move(mon); }
     // The print menu items (N_PR_SP, N1, N20) print the current order's specification.
     void setPrintModule(TFPrint* print);
-    void setModelCatalogue(TFModel* model) { m_model = model; }
-    void setReferenceBooks(QDialog* spr) { m_spr = spr; }
+    void setModelCatalogue(WindowSource<TFModel> model) { m_model = std::move(model); }
+    void setReferenceBooks(WindowSource<QDialog> spr) { m_spr = std::move(spr); }
 
     const QString& appDir() const { return m_appDir; }
     SFDates* dateRange() const { return m_dates; }
@@ -113,12 +117,12 @@ private:
     SettingsStore& m_store;
     QString m_appDir;
     TFData* m_data = nullptr;
-    TFOrder* m_order = nullptr;
-    TFIni* m_ini = nullptr;
-    QDialog* m_cfg = nullptr;
-    TFMon* m_mon = nullptr;
-    TFModel* m_model = nullptr;
-    QDialog* m_spr = nullptr;
+    WindowSource<TFOrder> m_order;
+    WindowSource<TFIni> m_ini;
+    WindowSource<QDialog> m_cfg;
+    WindowSource<TFMon> m_mon;
+    WindowSource<TFModel> m_model;
+    WindowSource<QDialog> m_spr;
     SFDates* m_dates;
     bool m_shown = false;
     bool m_treeDoubleClicked = false;

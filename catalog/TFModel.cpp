@@ -135,6 +135,11 @@ TFModel::TFModel(SettingsStore& store, TFData* data, QWidget* parent)
     WindowPlacement::attach(this, store, "model", true);
 }
 
+void TFModel::setSelectionTree(TDBTreeView* tree) {
+    m_selectionTree = tree;
+    if (m_selectionTree && inEditMode()) m_selectionTree->setBusy(true);
+}
+
 void TFModel::setBusy(bool busy) {
     Tree1->setBusy(busy);
     if (m_selectionTree) m_selectionTree->setBusy(busy);

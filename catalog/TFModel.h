@@ -22,9 +22,9 @@ class TFModel : public QDialog {
 public:
     TFModel(SettingsStore& store, TFData* data, QWidget* parent = nullptr);
 
-    // The selection window's tree, kept Busy together with this window's own (set once that
-    // window exists).
-    void setSelectionTree(TDBTreeView* tree) { m_selectionTree = tree; }
+    // The selection window's tree, kept Busy together with this window's own (set once both
+    // windows exist; a tree handed in during edit mode is held at once).
+    void setSelectionTree(TDBTreeView* tree);
 
     void N_Add1Click();
     void N_Add2Click();

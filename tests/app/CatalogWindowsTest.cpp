@@ -400,7 +400,7 @@ TEST_F(CatalogTest, ControlsAreNamedByTheirVisibleTexts) {
 TEST_F(CatalogTest, MainWindowOpensTheCatalogueFromMenuAndTree) {
     model->hide();
     TFMain main(store, db.dir());
-    main.setModelCatalogue(model.get());
+    main.setModelCatalogue([this] { return model.get(); });
     main.N_Models->trigger();
     ASSERT_EQ(dialogs.modals().size(), 1);
     EXPECT_EQ(dialogs.modals().last().windowName, "FModel");

@@ -2,7 +2,11 @@
 
 #include "app/Startup.h"
 #include "app/TFMain.h"
+#include "catalog/TDBTreeView.h"
+#include "catalog/TFModel.h"
+#include "catalog/TFSelModel.h"
 #include "data/TFData.h"
+#include "order/TFOrder.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstanceGuard.h"
@@ -167,6 +171,7 @@ TEST_P(PasswordTest, Decides) {
     } else {
         EXPECT_EQ(dialogs.messageTexts(), QStringList{"Неверный пароль!\nПрограмма будет закрыта."});
         EXPECT_FALSE(startup.data()->connected());
+        EXPECT_EQ(startup.order(), nullptr) << "no window over a closed connection";
     }
 }
 
@@ -179,6 +184,33 @@ INSTANTIATE_TEST_SUITE_P(
                     PasswordCase{"empty_stored", "", "", true, false},
                     PasswordCase{"null_stored", QString(), "", true, false}),
     [](const testing::TestParamInfo<PasswordCase>& info) { return std::string(info.param.name); });
+
+// The windows are made when first asked for; the catalogue's edit mode holds the selection's
+// tree whichever of the two came first, also when the selection comes during edit mode.
+TEST_F(StartupTest, CatalogueHoldsTheSelectionTreeWhicheverCameFirst) {
+    for (const bool selectionFirst : {true, false}) {
+        SCOPED_TRACE(selectionFirst ? "selection first" : "catalogue first");
+        Startup startup(options());
+        ASSERT_TRUE(startup.run());
+        TFSelModel* selection = nullptr;
+        if (selectionFirst) {
+            // The order editor brings the selection it opens.
+            ASSERT_NE(startup.order(), nullptr);
+            selection = startup.modelSelection();
+            EXPECT_EQ(startup.order()->modelSelection(), selection);
+        }
+        TFModel* model = startup.modelCatalogue();
+        model->show();
+        model->B_Ch->click();
+        if (!selection) selection = startup.modelSelection();
+        ASSERT_NE(selection, nullptr);
+        EXPECT_EQ(startup.modelSelection(), selection) << "created once";
+        EXPECT_TRUE(selection->Tree1->Busy());
+        model->B_Ch->click();
+        EXPECT_FALSE(selection->Tree1->Busy());
+        model->hide();
+    }
+}
 
 TEST_F(StartupTest, NoPasswordSetAsksNothing) {
     Startup startup(options());
