@@ -2,10 +2,16 @@
 
 #include "report/engine/ReportLayout.h"
 
+#include <QGlyphRun>
+#include <QHash>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <deque>
 
 namespace report {
 
@@ -16,85 +22,164 @@ QRectF scaled(const QRectF& r) {
                   r.height() * Hundredths);
 }
 
-void drawFrame(QPainter& painter, const QRectF& r, const Frame& frame) {
-    if (!frame.any()) return;
-    painter.setPen(QPen(Qt::black, frame.width * Hundredths, Qt::SolidLine, Qt::SquareCap));
-    if (frame.left && frame.top && frame.right && frame.bottom) {
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(r);
-        return;
-    }
-    if (frame.left) painter.drawLine(r.topLeft(), r.bottomLeft());
-    if (frame.top) painter.drawLine(r.topLeft(), r.topRight());
-    if (frame.right) painter.drawLine(r.topRight(), r.bottomRight());
-    if (frame.bottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
-}
+// Draws the pages of one report with one painter. A text that fits on one line is placed by
+// its metrics and drawn from its glyphs, which costs far less than laying it out in its box;
+// each distinct one-line text of a style is measured and shaped once for all the pages, then
+// drawn from the glyphs kept. Any other text is laid out in its box.
+class PageDrawer {
+public:
+    explicit PageDrawer(QPainter& painter) : m_painter(painter) {}
 
-// A text that fits on one line is placed by its metrics and drawn at a point, which costs far
-// less than laying it out in its box; any other text is laid out in its box.
-void drawText(QPainter& painter, const QRectF& box, const Primitive& p, FontBook& fonts) {
-    const FontBook::Entry& entry = fonts[p.style];
-    if (painter.font() != entry.font) painter.setFont(entry.font);
-    const QFontMetricsF& metrics = entry.metrics;
-    const double width = metrics.horizontalAdvance(p.text);
-    if (width > box.width() || p.text.contains(u'\n') || (p.style.align & Qt::AlignJustify)) {
-        painter.drawText(box, textFlags(p.style), p.text);
-        return;
+    void draw(const PreparedPage& page, double pixelsPerMm, const QList<int>& highlighted) {
+        m_painter.save();
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        m_painter.setRenderHint(QPainter::TextAntialiasing);
+        m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        m_painter.scale(pixelsPerMm / Hundredths, pixelsPerMm / Hundredths);
+        for (int i = 0; i < int(page.items.size()); ++i)
+            drawPrimitive(page.items[size_t(i)], highlighted.contains(i));
+        m_painter.restore();
     }
-    double x = box.left();
-    if (p.style.align & Qt::AlignHCenter)
-        x += (box.width() - width) / 2;
-    else if (p.style.align & Qt::AlignRight)
-        x = box.right() - width;
-    double y = box.top() + metrics.ascent();
-    if (p.style.align & Qt::AlignVCenter)
-        y += (box.height() - metrics.height()) / 2;
-    else if (p.style.align & Qt::AlignBottom)
-        y = box.bottom() - metrics.descent();
-    painter.drawText(QPointF(x, y), p.text);
-}
 
-void drawPrimitive(QPainter& painter, const Primitive& p, bool highlighted, FontBook& fonts) {
-    const QRectF r = scaled(p.rect);
-    switch (p.kind) {
-    case Primitive::Kind::Line:
-        painter.setPen(QPen(Qt::black, p.frame.width * Hundredths, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(r.topLeft(), r.bottomRight());
-        return;
-    case Primitive::Kind::Picture:
-        if (!p.picture.isNull()) {
-            QSizeF size = p.picture.size();
-            size.scale(r.size(), Qt::KeepAspectRatio);
-            QRectF target(QPointF(), size);
-            target.moveCenter(r.center());
-            painter.drawImage(target, p.picture);
+private:
+    // A one-line text as its style draws it: its width and its glyphs, placed from the
+    // baseline's left end.
+    struct Line {
+        double width = 0;
+        QList<QGlyphRun> glyphs;
+    };
+    struct Style {
+        const FontBook::Entry* entry = nullptr;
+        QHash<QString, Line> lines;
+    };
+
+    void drawPrimitive(const Primitive& p, bool highlighted) {
+        const QRectF r = scaled(p.rect);
+        switch (p.kind) {
+        case Primitive::Kind::Line:
+            setPen(QPen(Qt::black, p.frame.width * Hundredths, Qt::SolidLine, Qt::FlatCap));
+            m_painter.drawLine(r.topLeft(), r.bottomRight());
+            return;
+        case Primitive::Kind::Picture:
+            if (!p.picture.isNull()) {
+                QSizeF size = p.picture.size();
+                size.scale(r.size(), Qt::KeepAspectRatio);
+                QRectF target(QPointF(), size);
+                target.moveCenter(r.center());
+                m_painter.drawImage(target, p.picture);
+            }
+            break;
+        case Primitive::Kind::Text: {
+            if (highlighted) m_painter.fillRect(r, QColor(255, 235, 0));
+            if (p.text.isEmpty()) break;
+            const double pad = TextPadding * Hundredths;
+            // Texts take their colour from the pen: any black solid pen draws them alike.
+            const QPen& pen = m_painter.pen();
+            if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
+                pen.color() != Qt::black)
+                setPen(QPen(Qt::black));
+            drawText(r.adjusted(pad, pad, -pad, -pad), p);
+            break;
         }
-        break;
-    case Primitive::Kind::Text: {
-        if (highlighted) painter.fillRect(r, QColor(255, 235, 0));
-        if (p.text.isEmpty()) break;
-        const double pad = TextPadding * Hundredths;
-        painter.setPen(Qt::black);
-        drawText(painter, r.adjusted(pad, pad, -pad, -pad), p, fonts);
-        break;
+        }
+        drawFrame(r, p.frame);
     }
+
+    void drawFrame(const QRectF& r, const Frame& frame) {
+        if (!frame.any()) return;
+        setPen(QPen(Qt::black, frame.width * Hundredths, Qt::SolidLine, Qt::SquareCap));
+        if (frame.left && frame.top && frame.right && frame.bottom) {
+            m_painter.setBrush(Qt::NoBrush);
+            m_painter.drawRect(r);
+            return;
+        }
+        if (frame.left) m_painter.drawLine(r.topLeft(), r.bottomLeft());
+        if (frame.top) m_painter.drawLine(r.topLeft(), r.topRight());
+        if (frame.right) m_painter.drawLine(r.topRight(), r.bottomRight());
+        if (frame.bottom) m_painter.drawLine(r.bottomLeft(), r.bottomRight());
     }
-    drawFrame(painter, r, p.frame);
-}
+
+    void setPen(const QPen& pen) {
+        if (m_painter.pen() != pen) m_painter.setPen(pen);
+    }
+
+    void drawText(const QRectF& box, const Primitive& p) {
+        Style& style = styleOf(p.style);
+        const QFontMetricsF& metrics = style.entry->metrics;
+        if (p.text.contains(u'\n') || (p.style.align & Qt::AlignJustify)) {
+            drawInBox(style, box, p);
+            return;
+        }
+        const Line& line = lineOf(style, p.text);
+        if (line.width > box.width()) {
+            drawInBox(style, box, p);
+            return;
+        }
+        double x = box.left();
+        if (p.style.align & Qt::AlignHCenter)
+            x += (box.width() - line.width) / 2;
+        else if (p.style.align & Qt::AlignRight)
+            x = box.right() - line.width;
+        double y = box.top() + metrics.ascent();
+        if (p.style.align & Qt::AlignVCenter)
+            y += (box.height() - metrics.height()) / 2;
+        else if (p.style.align & Qt::AlignBottom)
+            y = box.bottom() - metrics.descent();
+        for (const QGlyphRun& run : line.glyphs)
+            m_painter.drawGlyphRun(QPointF(x, y), run);
+    }
+
+    void drawInBox(const Style& style, const QRectF& box, const Primitive& p) {
+        if (m_painter.font() != style.entry->font) m_painter.setFont(style.entry->font);
+        m_painter.drawText(box, textFlags(p.style), p.text);
+    }
+
+    Style& styleOf(const TextStyle& textStyle) {
+        const FontBook::Entry& entry = m_fonts[textStyle];
+        for (Style& style : m_styles)
+            if (style.entry == &entry) return style;
+        m_styles.push_back({&entry, {}});
+        return m_styles.back();
+    }
+
+    // Shaped with the style's font, as its metrics measure the text in laying the pages out;
+    // the glyphs' positions are made relative to the baseline.
+    const Line& lineOf(Style& style, const QString& text) {
+        auto it = style.lines.constFind(text);
+        if (it != style.lines.constEnd()) return *it;
+        Line line;
+        QTextLayout layout(text, style.entry->font);
+        layout.beginLayout();
+        const QTextLine textLine = layout.createLine();
+        layout.endLayout();
+        // A line measures its text as the metrics do, but for tabs and other control
+        // characters, which the metrics measure their own way.
+        const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c.isPrint() && c != QChar::SoftHyphen;
+        });
+        line.width =
+            plain ? textLine.horizontalAdvance() : style.entry->metrics.horizontalAdvance(text);
+        const double baseline = textLine.y() + textLine.ascent();
+        line.glyphs = layout.glyphRuns();
+        for (QGlyphRun& run : line.glyphs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& point : positions)
+                point.ry() -= baseline;
+            run.setPositions(positions);
+        }
+        return *style.lines.insert(text, std::move(line));
+    }
+
+    QPainter& m_painter;
+    FontBook m_fonts;
+    std::deque<Style> m_styles;
+};
 
 } // namespace
 
 void drawPage(QPainter& painter, const PreparedPage& page, double pixelsPerMm,
               const QList<int>& highlighted) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.scale(pixelsPerMm / Hundredths, pixelsPerMm / Hundredths);
-    FontBook fonts; // a handful of styles a page: made per page, kept nowhere beyond it
-    for (int i = 0; i < int(page.items.size()); ++i)
-        drawPrimitive(painter, page.items[size_t(i)], highlighted.contains(i), fonts);
-    painter.restore();
+    PageDrawer(painter).draw(page, pixelsPerMm, highlighted);
 }
 
 void writePdf(const PreparedReport& report, const QString& fileName) {
@@ -109,12 +194,13 @@ void writePdf(const PreparedReport& report, const QString& fileName) {
     if (!painter.begin(&writer))
         throw ReportError(QStringLiteral("Не удалось записать файл «%1».").arg(fileName));
     const double pixelsPerMm = writer.resolution() / 25.4;
+    PageDrawer drawer(painter);
     for (size_t i = 0; i < report.pages.size(); ++i) {
         if (i > 0) {
             writer.setPageSize(QPageSize(report.pages[i].size, QPageSize::Millimeter));
             writer.newPage();
         }
-        drawPage(painter, report.pages[i], pixelsPerMm);
+        drawer.draw(report.pages[i], pixelsPerMm, {});
     }
     if (!painter.end())
         throw ReportError(QStringLiteral("Не удалось записать файл «%1».").arg(fileName));
@@ -131,9 +217,10 @@ void printReport(const PreparedReport& report, QPrinter& printer) {
     QPainter painter;
     if (!painter.begin(&printer)) throw ReportError(QStringLiteral("Не удалось начать печать."));
     const double pixelsPerMm = printer.resolution() / 25.4;
+    PageDrawer drawer(painter);
     for (int page = from; page <= to; ++page) {
         if (page > from) printer.newPage();
-        drawPage(painter, report.pages[size_t(page - 1)], pixelsPerMm);
+        drawer.draw(report.pages[size_t(page - 1)], pixelsPerMm, {});
     }
     painter.end();
 }
