@@ -1,14 +1,17 @@
 // The report engine on its own: expressions and formats, the template reader, laying bands out
 // into pages (page breaks, repeated headers, page numbers, stretched rows, pictures), the
-// prepared report's own file and the search in its texts.
+// prepared report's own file, the search in its texts and the texts' places in a PDF file.
 
 #include "report/engine/Expression.h"
+#include "report/engine/PageRenderer.h"
 #include "report/engine/Report.h"
 #include "report/engine/ReportLayout.h"
 #include "report/engine/TemplateReader.h"
 
 #include <QBuffer>
 #include <QDate>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -314,4 +317,75 @@ TEST(ReportTemplateFile, MissingFileKeepsTheHeldTemplateAndBadFileIsRefused) {
     bad.close();
     EXPECT_THROW(report.loadFromFile(bad.fileName()), ReportError);
     EXPECT_EQ(report.reportTemplate().name, "Один");
+}
+
+// The words of a PDF file, page by page, as pdftotext places them (points).
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+QList<QList<PdfWord>> pdfWords(const QString& fileName) {
+    QProcess process;
+    process.start("pdftotext", {"-bbox", fileName, "-"});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    QList<QList<PdfWord>> pages;
+    static const QRegularExpression tag(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re");
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(5).isEmpty() && m.captured(1).isEmpty()) {
+            pages.emplaceBack();
+            continue;
+        }
+        if (pages.isEmpty()) pages.emplaceBack();
+        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+        pages.last().append({m.captured(5), QRectF(topLeft, bottomRight)});
+    }
+    return pages;
+}
+
+// One word right-aligned in the same box in two styles, on two pages in both orders: each
+// is drawn in its own style and width, whichever style drew it first.
+TEST(ReportPdf, EachTextIsDrawnInItsOwnStyleWhicheverCameFirst) {
+    Primitive small;
+    small.rect = QRectF(20, 20, 60, 8);
+    small.text = QStringLiteral("Итого");
+    small.style.size = 8;
+    small.style.align = Qt::AlignRight | Qt::AlignVCenter;
+    Primitive large = small;
+    large.rect.moveTop(40);
+    large.style.size = 16;
+    large.style.bold = true;
+    PreparedReport report;
+    report.pages.resize(2);
+    report.pages[0].items = {small, large};
+    report.pages[1].items = {large, small};
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("styles.pdf");
+    writePdf(report, file);
+    const QList<QList<PdfWord>> pages = pdfWords(file);
+    ASSERT_EQ(pages.size(), 2);
+    const double rightEdge = (80 - TextPadding) * 72 / 25.4;
+    for (const QList<PdfWord>& words : pages) {
+        ASSERT_EQ(words.size(), 2);
+        const PdfWord& top = words[0].box.top() < words[1].box.top() ? words[0] : words[1];
+        const PdfWord& bottom = &top == &words[0] ? words[1] : words[0];
+        EXPECT_EQ(top.text, "Итого");
+        EXPECT_EQ(bottom.text, "Итого");
+        // Twice the size, so about twice the height and more than twice the width in bold.
+        EXPECT_NEAR(bottom.box.height() / top.box.height(), 2.0, 0.1);
+        EXPECT_GT(bottom.box.width() / top.box.width(), 2.05);
+        EXPECT_NEAR(top.box.right(), rightEdge, 0.5);
+        EXPECT_NEAR(bottom.box.right(), rightEdge, 0.5);
+    }
+    const auto byTop = [](const QList<PdfWord>& words) {
+        QList<QRectF> boxes{words[0].box, words[1].box};
+        std::sort(boxes.begin(), boxes.end(),
+                  [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+        return boxes;
+    };
+    EXPECT_EQ(byTop(pages[0]), byTop(pages[1]));
 }
