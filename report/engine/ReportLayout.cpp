@@ -18,13 +18,13 @@ int textFlags(const TextStyle& style) {
     return int(style.align) | (style.wrap ? int(Qt::TextWordWrap) : 0);
 }
 
-const FontBook::Entry& FontBook::operator[](const TextStyle& style) {
+FontBook::Entry& FontBook::operator[](const TextStyle& style) {
     for (const auto& entry : m_entries)
         if (entry->style.size == style.size && entry->style.bold == style.bold &&
             entry->style.italic == style.italic && entry->style.family == style.family)
             return *entry;
     const QFont font = fontFor(style);
-    m_entries.push_back(std::make_unique<Entry>(Entry{style, font, QFontMetricsF(font)}));
+    m_entries.push_back(std::make_unique<Entry>(Entry{style, font, QFontMetricsF(font), {}}));
     return *m_entries.back();
 }
 
@@ -96,7 +96,7 @@ public:
     // --- EvalContext
     QVariant field(const QString& name, const QString& fieldName) const override {
         const DatasetCursor& cursor = dataset(name);
-        const int column = cursor.columns.value(fieldName.toUpper(), -1);
+        const int column = columnOf(cursor, fieldName);
         if (column < 0)
             throw ReportError(
                 QStringLiteral("В наборе данных %1 нет поля %2").arg(name, fieldName));
@@ -109,7 +109,7 @@ public:
         auto it = m_sums.constFind(key);
         if (it != m_sums.constEnd()) return *it;
         const DatasetCursor& cursor = dataset(name);
-        const int column = cursor.columns.value(fieldName.toUpper(), -1);
+        const int column = columnOf(cursor, fieldName);
         if (column < 0)
             throw ReportError(
                 QStringLiteral("В наборе данных %1 нет поля %2").arg(name, fieldName));
@@ -139,11 +139,19 @@ private:
     DatasetCursor& dataset(const QString& name) {
         return const_cast<DatasetCursor&>(std::as_const(*this).dataset(name));
     }
+    // Names are kept in upper case; templates mostly write them so, which spares making an
+    // upper-case copy for every value read.
     const DatasetCursor& dataset(const QString& name) const {
-        auto it = m_datasets.constFind(name.toUpper());
+        auto it = m_datasets.constFind(name);
+        if (it == m_datasets.constEnd()) it = m_datasets.constFind(name.toUpper());
         if (it == m_datasets.constEnd())
             throw ReportError(QStringLiteral("Нет набора данных %1").arg(name));
         return *it;
+    }
+    static int columnOf(const DatasetCursor& cursor, const QString& name) {
+        auto it = cursor.columns.constFind(name);
+        if (it == cursor.columns.constEnd()) it = cursor.columns.constFind(name.toUpper());
+        return it == cursor.columns.constEnd() ? -1 : *it;
     }
     static int rows(const DatasetCursor& cursor) {
         return cursor.table ? cursor.table->rowCount() : 0;
@@ -206,11 +214,12 @@ private:
     }
 
     double textHeight(const ReportObject& o, const QString& text) {
-        const QFontMetricsF& metrics = m_fonts[o.style].metrics;
+        FontBook::Entry& font = m_fonts[o.style];
+        const QFontMetricsF& metrics = font.metrics;
         const double width = (o.rect.width() - 2 * TextPadding) * Hundredths;
         // Most texts fit on one line; only the others are laid out to be measured.
         double height = metrics.height();
-        if (text.contains(u'\n') || metrics.horizontalAdvance(text) > width)
+        if (text.contains(u'\n') || font.width(text) > width)
             height =
                 metrics.boundingRect(QRectF(0, 0, width, 1e7), textFlags(o.style), text).height();
         return height / Hundredths + 2 * TextPadding;

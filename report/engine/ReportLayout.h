@@ -28,15 +28,22 @@ inline constexpr double TextPadding = 0.6;
 QFont fontFor(const TextStyle& style);
 int textFlags(const TextStyle& style);
 
-// The fonts of a report and their metrics, made once for each text style met.
+// The fonts of a report and their metrics, made once for each text style met, and the widths
+// of the texts measured with them, each distinct text once.
 class FontBook {
 public:
     struct Entry {
         TextStyle style;
         QFont font;
         QFontMetricsF metrics;
+        QHash<QString, double> widths;
+        double width(const QString& text) {
+            auto it = widths.constFind(text);
+            if (it == widths.constEnd()) it = widths.insert(text, metrics.horizontalAdvance(text));
+            return *it;
+        }
     };
-    const Entry& operator[](const TextStyle& style);
+    Entry& operator[](const TextStyle& style);
 
 private:
     std::vector<std::unique_ptr<Entry>> m_entries;
