@@ -95,13 +95,10 @@ public:
 
     // --- EvalContext
     QVariant field(const QString& name, const QString& fieldName) const override {
-        const DatasetCursor& cursor = dataset(name);
-        const int column = columnOf(cursor, fieldName);
-        if (column < 0)
-            throw ReportError(
-                QStringLiteral("В наборе данных %1 нет поля %2").arg(name, fieldName));
+        const FieldRef& ref = fieldRef(name, fieldName);
+        const DatasetCursor& cursor = *ref.cursor;
         if (cursor.row < 0 || cursor.row >= rows(cursor)) return {};
-        return cursor.table->value(cursor.row, column);
+        return cursor.table->value(cursor.row, ref.column);
     }
 
     QVariant sum(const QString& name, const QString& fieldName) const override {
@@ -147,6 +144,25 @@ private:
         if (it == m_datasets.constEnd())
             throw ReportError(QStringLiteral("Нет набора данных %1").arg(name));
         return *it;
+    }
+    // A field reference is looked up once: a template's expressions name their fields with the
+    // same strings for every row, so a string's address finds its reference again, which its
+    // text then confirms.
+    struct FieldRef {
+        QString dataset, field;
+        const DatasetCursor* cursor = nullptr;
+        int column = -1;
+    };
+    const FieldRef& fieldRef(const QString& name, const QString& fieldName) const {
+        FieldRef& ref = m_fieldRefs[fieldName.constData()];
+        if (ref.cursor && ref.field == fieldName && ref.dataset == name) return ref;
+        const DatasetCursor& cursor = dataset(name);
+        const int column = columnOf(cursor, fieldName);
+        if (column < 0)
+            throw ReportError(
+                QStringLiteral("В наборе данных %1 нет поля %2").arg(name, fieldName));
+        ref = {name, fieldName, &cursor, column};
+        return ref;
     }
     static int columnOf(const DatasetCursor& cursor, const QString& name) {
         auto it = cursor.columns.constFind(name);
@@ -293,7 +309,8 @@ private:
 
     const ReportTemplate& m_template;
     const QHash<QString, ReportFunction>& m_functions;
-    QHash<QString, DatasetCursor> m_datasets;
+    QHash<QString, DatasetCursor> m_datasets; // no cursor is added after construction
+    mutable QHash<const void*, FieldRef> m_fieldRefs;
     mutable QHash<QString, QVariant> m_sums;
     QHash<QByteArray, QImage> m_pictures;
     FontBook m_fonts;

@@ -253,6 +253,38 @@ TEST(ReportLayout, VisibleIfLeavesOutTextsAndPicturesShowTheBlob) {
     EXPECT_TRUE(items[3].picture.isNull());
 }
 
+// Fields are found once and read for every row: each reference still reads its own dataset
+// and column, whatever case it is written in, pictures included.
+TEST(ReportLayout, EachFieldReferenceReadsItsOwnDatasetAndColumn) {
+    const auto png = [](Qt::GlobalColor color) {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    MemoryTable order({"A"}, {{QStringLiteral("заказ")}});
+    MemoryTable doors({"A", "B", "P1", "P2"}, {{"a1", "b1", png(Qt::red), png(Qt::blue)},
+                                               {"a2", "b2", png(Qt::green), QVariant()}});
+    const ReportTemplate t = parse(R"(
+      <band kind="master" dataset="DS1" height="5"><text x="0" y="0" width="20" height="5">[DS1.A]</text></band>
+      <band kind="detail" dataset="DS2" height="5">
+        <text x="0" y="0" width="20" height="5">[DS2.A] [ds2.b] [DS1.A] [Ds2.A]</text>
+        <picture x="30" y="0" width="5" height="5" field="DS2.P1"/>
+        <picture x="40" y="0" width="5" height="5" field="DS2.P2"/>
+      </band>)");
+    const PreparedReport prepared = layOut(t, {{"DS1", &order}, {"DS2", &doors}});
+    EXPECT_EQ(prepared.texts(), (QStringList{"заказ", "a1 b1 заказ a1", "a2 b2 заказ a2"}));
+    const auto& items = prepared.pages.at(0).items;
+    ASSERT_EQ(items.size(), 7u);
+    EXPECT_EQ(items[2].picture.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(items[3].picture.pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(items[5].picture.pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_TRUE(items[6].picture.isNull());
+}
+
 TEST(PreparedReportFile, KeepsEveryPageAndRefusesOtherFiles) {
     Doors data(12);
     const PreparedReport prepared = layOut(parse(PagedBands), data.datasets());
