@@ -19,9 +19,14 @@ int textFlags(const TextStyle& style) {
 }
 
 FontBook::Entry& FontBook::operator[](const TextStyle& style) {
+    // Styles copied from one template object share their family's text: its address is
+    // compared before its letters.
     for (const auto& entry : m_entries)
         if (entry->style.size == style.size && entry->style.bold == style.bold &&
-            entry->style.italic == style.italic && entry->style.family == style.family)
+            entry->style.italic == style.italic &&
+            ((entry->style.family.constData() == style.family.constData() &&
+              entry->style.family.size() == style.family.size()) ||
+             entry->style.family == style.family))
             return *entry;
     const QFont font = fontFor(style);
     m_entries.push_back(std::make_unique<Entry>(Entry{style, font, QFontMetricsF(font), {}}));
