@@ -76,7 +76,7 @@ TFMain::TFMain(SettingsStore& store, const QString& appDir, QWidget* parent)
     setWindowIcon(QIcon(":/assets/vantor.png"));
     resize(900, 600);
 
-    m_dates = new SFDates(QDate::currentDate(), this);
+    m_created = QDate::currentDate();
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName("Splitter1");
@@ -398,8 +398,13 @@ void TFMain::setStatusCondition(const QString& condition) {
 
 void TFMain::chooseDateRange() {
     if (!m_data) return;
-    if (dialogs().runModal(m_dates) != QDialog::Accepted) return;
+    if (dialogs().runModal(dateRange()) != QDialog::Accepted) return;
     guarded([this] { m_data->T_Order->setListCondition(SFDates::condition(m_dates->from(), m_dates->to())); });
+}
+
+SFDates* TFMain::dateRange() {
+    if (!m_dates) m_dates = new SFDates(m_created, this);
+    return m_dates;
 }
 
 int TFMain::bFindTag() const { return BFind->property("Tag").toInt(); }

@@ -6,6 +6,7 @@
 #include "platform/ConnectionSettings.h"
 #include "widgets/DBGrid.h"
 
+#include <QDate>
 #include <QHash>
 #include <QMainWindow>
 
@@ -55,7 +56,9 @@ public:
     void setReferenceBooks(WindowSource<QDialog> spr) { m_spr = std::move(spr); }
 
     const QString& appDir() const { return m_appDir; }
-    SFDates* dateRange() const { return m_dates; }
+    // The date-range dialog, made when first opened; its dates start from the day this window
+    // was created.
+    SFDates* dateRange();
     DBGrid* grid() const { return Grd1; }
     int bFindTag() const;
 
@@ -123,7 +126,8 @@ private:
     WindowSource<TFMon> m_mon;
     WindowSource<TFModel> m_model;
     WindowSource<QDialog> m_spr;
-    SFDates* m_dates;
+    QDate m_created;
+    SFDates* m_dates = nullptr;
     bool m_shown = false;
     bool m_treeDoubleClicked = false;
     bool m_closingWithoutQuestion = false;
