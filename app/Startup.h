@@ -60,7 +60,8 @@ public:
     TFMain* mainWindow() const { return m_main; }
     TFData* data() const { return m_data; }
     TFPrint* print() const { return m_print; }
-    // The other windows, each created with what it is attached to when first asked for.
+    // The other windows, each created with what it is attached to when first asked for; null
+    // unless run() has succeeded.
     TFOrder* order();
     TFIni* ini();
     TFCfg* cfg();
