@@ -3,6 +3,7 @@
 
 #include "data/TFData.h"
 #include "data/Windows1251.h"
+#include "tests/support/Files.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -15,15 +16,9 @@ namespace {
 class UpgradeScriptTest : public testing::Test {
 protected:
     void write(const QString& name, const QByteArray& bytes) {
-        QFile f(dir.absoluteFilePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        writeFile(dir.absoluteFilePath(name), bytes);
     }
-
-    QByteArray read(const QString& name) {
-        QFile f(dir.absoluteFilePath(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray read(const QString& name) { return readFile(dir.absoluteFilePath(name)); }
 
     void connect() { data.connectDatabase({db.path(), QString(), QString()}); }
 

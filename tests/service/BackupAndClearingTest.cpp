@@ -4,6 +4,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "service/DatabaseBackup.h"
 #include "service/DatabaseClearing.h"
+#include "tests/support/Files.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -113,15 +114,8 @@ class ClearingTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
-    void put(const QString& name, const QByteArray& text) {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-    QByteArray read(const QString& name) {
-        QFile file(dir.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    void put(const QString& name, const QByteArray& text) { writeFile(dir.filePath(name), text); }
+    QByteArray read(const QString& name) { return readFile(dir.filePath(name), "<missing>"); }
 
     QTemporaryDir dir;
     ScriptedDialogs dialogs{true};
