@@ -3,6 +3,7 @@
 #include "catalog/CatalogTree.h"
 #include "catalog/TDBTreeView.h"
 #include "catalog/TSF1.h"
+#include "data/ReadFile.h"
 #include "data/TFData.h"
 #include "platform/Dialogs.h"
 #include "platform/PasswordPrompt.h"
@@ -12,14 +13,11 @@
 #include "widgets/DBNumEdit.h"
 #include "widgets/FormLabels.h"
 
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <stdexcept>
 
 namespace {
 
@@ -239,12 +237,7 @@ void TFModel::N_AddPClick() {
         dialogs().openFile({QString(), "Картинки|*.bmp;*.jpg;*.gif|Все|*.*", "*.jpg", "."});
     if (file.isEmpty()) return;
     guarded([&] {
-        QFile picture(file);
-        if (!picture.open(QIODevice::ReadOnly))
-            throw std::runtime_error(QString("Не удается прочитать файл «%1»: %2")
-                                         .arg(file, picture.errorString())
-                                         .toStdString());
-        const QByteArray bytes = picture.readAll();
+        const QByteArray bytes = readWholeFile(file);
         BusyBracket busy(this);
         m_data->T_Model->edit();
         m_data->T_ModelPICT->setValue(bytes);

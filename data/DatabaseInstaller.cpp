@@ -1,5 +1,6 @@
 #include "data/DatabaseInstaller.h"
 
+#include "data/ReadFile.h"
 #include "data/ScriptRunner.h"
 #include "data/fb/Connection.h"
 
@@ -9,16 +10,8 @@
 
 namespace {
 
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw fb::Error(QStringLiteral("Не удалось прочитать файл %1: %2")
-                            .arg(QDir::toNativeSeparators(path), file.errorString()));
-    return file.readAll();
-}
-
 void runScript(fb::Connection& connection, const QString& path) {
-    ScriptRunner().run(connection, QString::fromUtf8(readFile(path)),
+    ScriptRunner().run(connection, QString::fromUtf8(readWholeFile(path)),
                        [&](const fb::Error& error, const QString& statement) -> bool {
                            throw fb::Error(
                                QStringLiteral("%1\n%2: %3")
@@ -28,14 +21,14 @@ void runScript(fb::Connection& connection, const QString& path) {
 
 void loadPictures(fb::Connection& connection, const QString& folder) {
     const QString list = QDir(folder).filePath(QString::fromLatin1(PicturesListName));
-    const QStringList lines = QString::fromUtf8(readFile(list)).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(readWholeFile(list)).split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         if (line.trimmed().isEmpty()) continue;
         const qsizetype eq = line.lastIndexOf(QLatin1Char('='));
         if (eq < 0) throw fb::Error(QStringLiteral("Неверная строка в %1: %2").arg(list, line));
         const QString model = line.left(eq).trimmed();
         const QString file = line.mid(eq + 1).trimmed();
-        const QByteArray picture = readFile(QDir(folder).filePath(file));
+        const QByteArray picture = readWholeFile(QDir(folder).filePath(file));
         if (connection.execute(QStringLiteral("UPDATE MODELS SET PICT = ? WHERE NAME = ?"),
                                {picture, model}) == 0)
             throw fb::Error(

@@ -2,6 +2,7 @@
 
 #include "data/Money.h"
 #include "data/OrderStatus.h"
+#include "data/ReadFile.h"
 #include "data/ScriptRunner.h"
 
 #include <QDateTime>
@@ -278,11 +279,7 @@ void TFData::runUpgradeScript(const QString& name) {
         throw fb::Error(text);
     }
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw fb::Error(QString("Не удается прочитать скрипт %1: %2").arg(path, file.errorString()));
-    const QString text = scriptText(file.readAll());
-    file.close();
+    const QString text = scriptText(readWholeFile(path));
     auto retire = [&] {
         if (QFile::exists(retired)) QFile::remove(retired);
         if (!QFile::rename(path, retired))

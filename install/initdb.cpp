@@ -1,6 +1,7 @@
 // vantor-initdb [--demo] PATH: creates a new database file for the program from the
 // installation scripts: those beside this executable, or the installed ones (platform/AppHome).
 
+#include "data/DataError.h"
 #include "data/DatabaseInstaller.h"
 #include "data/fb/Connection.h"
 #include "platform/AppHome.h"
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
 
     try {
         installDatabase(path, findAppHome().installDir, demo);
-    } catch (const fb::Error& error) {
+    } catch (const DataError& error) {
         printError(databaseNotCreatedText(path, error.text()));
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "service/TFScript.h"
 
+#include "data/ReadFile.h"
 #include "data/ScriptRunner.h"
 #include "data/TFData.h"
 #include "platform/WindowPlacement.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -45,14 +45,7 @@ TFScript::TFScript(SettingsStore& store, TFData* data, QWidget* parent)
 void TFScript::B_OpenClick() {
     const QString name = dialogs().openFile(OD1);
     if (name.isEmpty()) return;
-    guarded([&] {
-        QFile file(name);
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(QString("Не удается открыть файл %1: %2")
-                                         .arg(name, file.errorString())
-                                         .toStdString());
-        M1->setPlainText(scriptText(file.readAll()));
-    });
+    guarded([&] { M1->setPlainText(scriptText(readWholeFile(name))); });
 }
 
 void TFScript::B_RunClick() {
